@@ -1,0 +1,36 @@
+# Shared compile settings and helpers for the project's libraries and tests.
+add_library(fp_options INTERFACE)
+target_compile_options(fp_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+if(FP_WERROR)
+  target_compile_options(fp_options INTERFACE -Werror)
+endif()
+if(FP_SANITIZE)
+  target_compile_options(fp_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(fp_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(fp_options INTERFACE
+  GLM_FORCE_DEPTH_ZERO_TO_ONE=0
+  FP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# fp_library(NAME DIR <dir> [DEPS ...]): a static library from every .cpp below DIR.
+function(fp_library name)
+  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC fp_options ${A_DEPS})
+endfunction()
+
+# fp_tests(NAME DIR <dir> [DEPS ...]): one GoogleTest program from every .cpp below DIR.
+function(fp_tests name)
+  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE fp_options fp_test_support ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=1")
+endfunction()

@@ -1,0 +1,59 @@
+#include "platform/core/assets.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace fp {
+
+std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string* error) {
+  try {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    return j;
+  } catch (const nlohmann::json::parse_error& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> readTextFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+Assets::Assets(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
+
+std::shared_ptr<const NodeTemplate> Assets::templateFile(const std::string& name, std::string* error) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  // Names are plain identifiers; a path must not escape the templates folder.
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+    if (error) *error = "bad template name '" + name + "'";
+    return nullptr;
+  }
+  const auto file = root_ / "templates" / (name + ".json");
+  auto text = readTextFile(file);
+  if (!text) {
+    if (error) *error = "template '" + name + "' not found (" + file.string() + ")";
+    return nullptr;
+  }
+  std::string perr;
+  auto j = parseJsonText(*text, &perr);
+  if (!j) {
+    if (error) *error = file.string() + ": " + perr;
+    return nullptr;
+  }
+  auto t = std::make_shared<NodeTemplate>(NodeTemplate{name, file, std::move(*j)});
+  templates_[name] = t;
+  return t;
+}
+
+void Assets::addTemplate(std::string name, nlohmann::json root) {
+  auto t = std::make_shared<NodeTemplate>(NodeTemplate{name, {}, std::move(root)});
+  checked_.erase(name);
+  templates_[std::move(name)] = std::move(t);
+}
+
+}  // namespace fp

@@ -1,0 +1,29 @@
+// TestWorld: a world for logic tests: content from the source tree, log not echoed,
+// preferences in memory, and a fake clock to step frames with.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/clock.h"
+#include "platform/core/prefs.h"
+#include "platform/core/world.h"
+
+namespace fp::test {
+
+class TestWorld {
+ public:
+  TestWorld();
+  World& world() { return *world_; }
+  World* operator->() { return world_.get(); }
+  Log& log() { return world_->log(); }
+
+  // Runs `frames` frames of `dt` seconds each.
+  void step(int frames = 1, double dt = 0.02);
+  // Runs frames of `dt` until `seconds` of engine time have passed.
+  void runFor(double seconds, double dt = 0.02);
+
+ private:
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace fp::test

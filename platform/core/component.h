@@ -103,6 +103,6 @@ class Component : public std::enable_shared_from_this<Component> {
 namespace fp {
 template <class... A, class F>
 void Component::listen(Event<A...>& ev, F&& fn) {
-  own(ev.addListener(std::forward<F>(fn)));
+  own(ev.subscribe(std::forward<F>(fn)));
 }
 }  // namespace fp

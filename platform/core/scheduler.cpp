@@ -77,7 +77,7 @@ void Scheduler::resumeDue() {
     if (e.cancelled) continue;
     bool due = false;
     switch (e.wait.kind) {
-      case WaitKind::Seconds: due = clock_.now + 1e-9 >= e.wait.until; break;
+      case WaitKind::Seconds: due = clock_.now + 1e-7 >= e.wait.until; break;
       case WaitKind::NextFrame: due = clock_.frame > e.wait.frame; break;
       case WaitKind::Until: due = !e.wait.condition || e.wait.condition(); break;
       case WaitKind::EndOfFrame:

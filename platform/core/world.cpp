@@ -488,7 +488,7 @@ void World::runFrame(double dtIn) {
   ++frame_;
   unscaledTime_ += dt;
   deltaTime_ = static_cast<float>(dt * timeScale_);
-  time_ += deltaTime_;
+  time_ += dt * timeScale_;
   scheduler_.setClock(time_, frame_);
 
   for (auto& [t, s] : services_) s->onInput(*this);
@@ -520,7 +520,7 @@ void World::runFrame(double dtIn) {
   }
   --phase_;
 
-  fixedAccumulator_ += deltaTime_;
+  fixedAccumulator_ += dt * timeScale_;
   int steps = 0;
   while (fixedAccumulator_ + 1e-9 >= kFixedDelta && steps < 10) {
     fixedAccumulator_ -= kFixedDelta;

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/core/probe.h"
+#include "tests/support/test_world.h"
+
+namespace fp::test {
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  Journal j;  // outlives the world, which writes to it while tearing down
+  TestWorld w;
+  Probe* probe(Node* n, const std::string& label) {
+    auto p = std::make_shared<Probe>();
+    p->label = label;
+    p->journal = &j;
+    return static_cast<Probe*>(n->addComponent(p));
+  }
+};
+
+TEST_F(Lifecycle, OrderOfFirstAppearanceAndEachFrame) {
+  Node* n = w->createNode("A");
+  probe(n, "a");
+  EXPECT_EQ(j.calls, (std::vector<std::string>{"a:create", "a:enable"}));
+  j.clear();
+  w.step(1, 0.02);
+  EXPECT_EQ(j.calls, (std::vector<std::string>{"a:start", "a:update", "a:late", "a:fixed"}));
+  j.clear();
+  w.step(1, 0.01);  // less than a physics step
+  EXPECT_EQ(j.calls, (std::vector<std::string>{"a:update", "a:late"}));
+}
+
+TEST_F(Lifecycle, InactiveNodeDefersCreationUntilShown) {
+  Node* n = w->createNode("A");
+  n->setActive(false);
+  Probe* p = probe(n, "a");
+  w.step();
+  EXPECT_TRUE(j.calls.empty());
+  n->setActive(true);
+  EXPECT_EQ(j.calls, (std::vector<std::string>{"a:create", "a:enable"}));
+  w.step();
+  EXPECT_EQ(j.count("a:start"), 1u);
+  n->setActive(false);
+  EXPECT_EQ(j.calls.back(), "a:disable");
+  EXPECT_FALSE(p->isActiveAndEnabled());
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoUpdatesAndStartsWhenEnabled) {
+  Node* n = w->createNode("A");
+  Probe* p = probe(n, "a");
+  p->setEnabled(false);
+  j.clear();
+  w.step();
+  EXPECT_TRUE(j.calls.empty());
+  p->setEnabled(true);
+  w.step();
+  EXPECT_EQ(j.calls, (std::vector<std::string>{"a:enable", "a:start", "a:update", "a:late", "a:fixed"}));
+}
+
+TEST_F(Lifecycle, ComponentsAddedDuringUpdateStartNextFrame) {
+  Node* n = w->createNode("A");
+  Probe* a = probe(n, "a");
+  Probe* added = nullptr;
+  a->onUpdate = [&](Probe&) {
+    if (!added) added = probe(n, "b");
+  };
+  w.step();
+  // b is created and enabled at once but neither updated nor started in the same frame.
+  EXPECT_EQ(j.count("b:create"), 1u);
+  EXPECT_EQ(j.count("b:update"), 0u);
+  EXPECT_EQ(j.count("b:late"), 0u);
+  j.clear();
+  w.step();
+  EXPECT_EQ(j.count("b:start"), 1u);
+  EXPECT_EQ(j.count("b:update"), 1u);
+  EXPECT_EQ(j.count("a:update"), 1u);
+}
+
+TEST_F(Lifecycle, DisabledDuringFrameIsSkippedRestIsNot) {
+  Node* n = w->createNode("A");
+  Probe* a = probe(n, "a");
+  Probe* b = probe(n, "b");
+  Probe* c = probe(n, "c");
+  w.step();
+  j.clear();
+  a->onUpdate = [&](Probe&) { b->setEnabled(false); };
+  w.step();
+  EXPECT_EQ(j.count("a:update"), 1u);
+  EXPECT_EQ(j.count("b:update"), 0u);
+  EXPECT_EQ(j.count("b:disable"), 1u);
+  EXPECT_EQ(j.count("c:update"), 1u);
+  (void)c;
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrameAndSafeInOwnCallback) {
+  Node* n = w->createNode("A");
+  Probe* a = probe(n, "a");
+  Ref<Node> ref = n->ref();
+  Ref<Probe> pref = a->refAs<Probe>();
+  w.step();
+  j.clear();
+  a->onUpdate = [&](Probe& self) {
+    self.world()->destroy(self.node());
+    self.value = 42;  // still valid until the end of the frame
+  };
+  w.step();
+  EXPECT_EQ(j.calls, (std::vector<std::string>{"a:update", "a:late", "a:fixed", "a:disable", "a:destroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(pref.get(), nullptr);
+  EXPECT_EQ(w->liveComponentCount(), 0u);
+}
+
+TEST_F(Lifecycle, ChildrenAddedAndRemovedDuringUpdateNeitherSkipNorRepeat) {
+  Node* root = w->createNode("Root");
+  std::vector<Probe*> ps;
+  for (int i = 0; i < 5; ++i) ps.push_back(probe(w->createNode("C" + std::to_string(i), root), "p" + std::to_string(i)));
+  w.step();
+  j.clear();
+  bool once = false;
+  ps[1]->onUpdate = [&](Probe& self) {
+    if (std::exchange(once, true)) return;
+    // Reorder the tree, remove an earlier and a later sibling, and add a new one.
+    root->child(4)->setParent(root->child(0), true);
+    self.world()->destroy(root->child(0));
+    self.world()->destroy(root->child(2));
+    probe(self.world()->createNode("New", root), "new");
+  };
+  w.step();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(j.count("p" + std::to_string(i) + ":update"), 1u) << i;
+  EXPECT_EQ(j.count("new:update"), 0u);
+  j.clear();
+  w.step();
+  EXPECT_EQ(j.count("p0:update"), 0u);
+  EXPECT_EQ(j.count("p4:update"), 0u);  // went with its new parent
+  EXPECT_EQ(j.count("p1:update"), 1u);
+  EXPECT_EQ(j.count("p3:update"), 1u);
+  EXPECT_EQ(j.count("new:update"), 1u);
+}
+
+TEST_F(Lifecycle, DestroyingAComponentOnly) {
+  Node* n = w->createNode("A");
+  Probe* a = probe(n, "a");
+  probe(n, "b");
+  w.step();
+  j.clear();
+  w->destroy(a);
+  w.step();
+  EXPECT_EQ(j.count("a:destroy"), 1u);
+  EXPECT_EQ(n->components().size(), 1u);
+  j.clear();
+  w.step();
+  EXPECT_EQ(j.count("b:update"), 1u);
+}
+
+TEST_F(Lifecycle, SubscriptionsEndWithTheComponent) {
+  Node* n = w->createNode("A");
+  Probe* a = probe(n, "a");
+  Node* m = w->createNode("B");
+  Probe* b = probe(m, "b");
+  int calls = 0;
+  b->listen(a->fired, [&] { ++calls; });
+  a->fired.invoke();
+  EXPECT_EQ(calls, 1);
+  w->destroy(m);
+  w.step();
+  a->fired.invoke();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(a->fired.runtimeListenerCount(), 0u);
+}
+
+TEST_F(Lifecycle, RefToDestroyedNodeReadsNull) {
+  Node* n = w->createNode("A");
+  Ref<Node> r = n->ref();
+  EXPECT_EQ(r.get(), n);
+  w->destroy(n);
+  EXPECT_TRUE(r);  // still there until the end of the frame
+  w.step();
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.get(), nullptr);
+  EXPECT_EQ(w->find("A"), nullptr);
+}
+
+}  // namespace
+}  // namespace fp::test

@@ -1,0 +1,34 @@
+// Runs the fluchtpunkt program in a fresh data folder and collects what it wrote.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fp::e2e {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+class ProgramRun {
+ public:
+  ProgramRun();
+  ~ProgramRun();
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+  // Writes a file into the run's folder (scripts, scenes).
+  std::filesystem::path write(const std::string& name, const std::string& text) const;
+  // Runs the program with these arguments plus --data-dir <dir>/data.
+  RunResult run(const std::vector<std::string>& args) const;
+  std::optional<nlohmann::json> readJson(const std::string& name) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace fp::e2e

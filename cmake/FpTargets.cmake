@@ -4,6 +4,10 @@ target_compile_options(fp_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=lo
 if(FP_WERROR)
   target_compile_options(fp_options INTERFACE -Werror)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports std::string concatenation at -O3 as overlapping memcpy (GCC bug 105329).
+  target_compile_options(fp_options INTERFACE -Wno-restrict)
+endif()
 if(FP_SANITIZE)
   target_compile_options(fp_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(fp_options INTERFACE -fsanitize=address,undefined)

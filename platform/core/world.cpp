@@ -232,48 +232,38 @@ void placeCopy(World& w, std::shared_ptr<Node> root, Node* parent) {
 }
 }  // namespace
 
-Node* World::instantiate(const NodeTemplate& t, Node* parent) {
+Node* World::placeNew(const std::function<std::shared_ptr<Node>(SceneBuilder&)>& build, Node* parent,
+                      const std::function<void(Node&)>& pose, const char* what) {
   try {
     SceneBuilder b(*this);
-    auto root = b.buildTemplate(t);
+    auto root = build(b);
     Node* raw = root.get();
     placeCopy(*this, std::move(root), parent);
+    if (pose) pose(*raw);  // before the lifecycle calls, so they see the final pose
     attachSubtree(*raw);
     return raw;
   } catch (const BuildError& e) {
-    log_.warning("Template not instantiated: " + LoadError{e.file, e.pointer, e.reason}.message());
+    log_.warning(std::string(what) + ": " + LoadError{e.file, e.pointer, e.reason}.message());
     return nullptr;
   }
+}
+
+Node* World::instantiate(const NodeTemplate& t, Node* parent) {
+  return placeNew([&](SceneBuilder& b) { return b.buildTemplate(t); }, parent, {}, "Template not instantiated");
 }
 
 Node* World::instantiate(const NodeTemplate& t, const Vec3& position, const Quat& rotation, Node* parent) {
-  try {
-    SceneBuilder b(*this);
-    auto root = b.buildTemplate(t);
-    Node* raw = root.get();
-    placeCopy(*this, std::move(root), parent);
-    raw->setPosition(position);
-    raw->setRotation(rotation);
-    attachSubtree(*raw);
-    return raw;
-  } catch (const BuildError& e) {
-    log_.warning("Template not instantiated: " + LoadError{e.file, e.pointer, e.reason}.message());
-    return nullptr;
-  }
+  return placeNew(
+      [&](SceneBuilder& b) { return b.buildTemplate(t); }, parent,
+      [&](Node& n) {
+        n.setPosition(position);
+        n.setRotation(rotation);
+      },
+      "Template not instantiated");
 }
 
 Node* World::instantiate(const Node& original, Node* parent) {
-  try {
-    SceneBuilder b(*this);
-    auto root = b.copyLive(original);
-    Node* raw = root.get();
-    placeCopy(*this, std::move(root), parent);
-    attachSubtree(*raw);
-    return raw;
-  } catch (const BuildError& e) {
-    log_.warning("Copy not made: " + LoadError{e.file, e.pointer, e.reason}.message());
-    return nullptr;
-  }
+  return placeNew([&](SceneBuilder& b) { return b.copyLive(original); }, parent, {}, "Copy not made");
 }
 
 void World::destroy(Node* n) {

@@ -32,6 +32,7 @@
 namespace fp {
 
 class PreferenceStore;
+class SceneBuilder;
 class World;
 
 // An engine service with hooks into the frame. Services are owned by the world and
@@ -177,6 +178,8 @@ class World {
   std::optional<LoadError> buildScene(const nlohmann::json& j, const std::string& name,
                                       const std::filesystem::path& file, std::unique_ptr<Scene>& out);
   void addSceneNow(std::unique_ptr<Scene> s);
+  Node* placeNew(const std::function<std::shared_ptr<Node>(SceneBuilder&)>& build, Node* parent,
+                 const std::function<void(Node&)>& pose, const char* what);
 
   WorldOptions options_;
   Log log_;

@@ -1,0 +1,88 @@
+// Collider: the base of the box, sphere, capsule and mesh colliders. A collider gives its
+// node a shape in the physics world while it is enabled and its node is active.
+//
+// A collider belongs to the nearest Rigidbody on its node or above it. Solid colliders of
+// a dynamic or kinematic body move with it; a collider without a body is static and
+// follows its node when the node is moved. Trigger volumes (isTrigger) never push
+// anything; they follow their node and report what overlaps them (contact.h).
+//
+// Settings are public and read at every physics step, so changing a size or isTrigger at
+// run time takes effect at the next step. Sizes not set in the scene are fitted to the
+// node's mesh (the physics service's MeshSource) when the shape is built; call
+// refreshShape() after the mesh changed. Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/physics/collision_mesh.h"
+#include "platform/physics/contact.h"
+#include "platform/physics/shape_sizing.h"
+
+namespace fp {
+
+class Rigidbody;
+class Physics;
+namespace physics_detail {
+struct ColliderRecord;
+}
+
+// What a collider asks the physics engine to build, in the node's space after scale.
+struct ShapeSpec {
+  enum class Kind { Box, Sphere, Capsule, Mesh, ConvexMesh };
+  Kind kind = Kind::Box;
+  BoxDims box;
+  SphereDims sphere;
+  CapsuleDims capsule;
+  CollisionMeshPtr mesh;   // Mesh, ConvexMesh
+  Vec3 meshScale{1, 1, 1};  // Mesh, ConvexMesh
+  Vec3 center() const;
+  bool operator==(const ShapeSpec&) const = default;
+};
+
+class Collider : public Component {
+ public:
+  ~Collider() override;
+
+  // ---- settings
+  bool isTrigger = false;
+
+  // ---- notifications (the other collider); see contact.h for who else is told
+  Event<Collider*> triggerEntered;
+  Event<Collider*> triggerStayed;
+  Event<Collider*> triggerExited;
+  Event<const Collision&> collisionEntered;
+  Event<const Collision&> collisionStayed;
+  Event<const Collision&> collisionExited;
+
+  // The body this collider belongs to (nullptr: static), as of the last physics update.
+  Rigidbody* attachedRigidbody() const;
+  // World bounds of the shape in the physics world; nullopt while not in it.
+  std::optional<Aabb> bounds() const;
+  // True while the collider has a valid shape in the physics world.
+  bool inPhysicsWorld() const;
+  // Looks the node's mesh up again and rebuilds the shape at the next physics update.
+  void refreshShape();
+
+  // The shape for the current settings, the node's mesh and the node's world scale;
+  // nullopt (with `problem` set) when it cannot be built.
+  virtual std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+                                             std::string& problem) const = 0;
+  // Whether shapeSpec reads the node's mesh.
+  virtual bool usesNodeMesh() const { return true; }
+
+  void dumpState(nlohmann::json& out) const override;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class Physics;
+  physics_detail::ColliderRecord* record_ = nullptr;  // set while attached
+};
+
+}  // namespace fp

@@ -1,0 +1,55 @@
+// The collider kinds: box, sphere, capsule and mesh. Each sizes itself from its settings,
+// the node's mesh and the node's scale (shape_sizing.h); see collider.h for the rest.
+#pragma once
+
+#include "platform/physics/collider.h"
+#include "platform/physics/fitted_value.h"
+
+namespace fp {
+
+class BoxCollider : public Collider {
+ public:
+  FittedVec3 center;  // node space; from the mesh bounds when unset
+  FittedVec3 size;    // node space; from the mesh bounds when unset, else (1, 1, 1)
+  std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+                                     std::string& problem) const override;
+};
+
+class SphereCollider : public Collider {
+ public:
+  FittedVec3 center;
+  FittedFloat radius;  // from the mesh's largest extent when unset, else 0.5
+  std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+                                     std::string& problem) const override;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  FittedVec3 center;
+  FittedFloat radius;  // from the mesh when unset, else 0.5
+  FittedFloat height;  // end to end; from the mesh when unset, else 2
+  int direction = 1;   // axis: 0 x, 1 y, 2 z
+  std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+                                     std::string& problem) const override;
+};
+
+// The node's own triangles. Concave meshes are static or follow a kinematic body; a
+// dynamic body uses the mesh's convex hull (convex is then implied, with a warning).
+// Ray hits on mesh colliders carry texture coordinates.
+class MeshCollider : public Collider {
+ public:
+  bool convex = false;
+
+  // Uses this mesh instead of the node's (nullptr: the node's again).
+  void setMesh(CollisionMeshPtr mesh);
+  const CollisionMeshPtr& explicitMesh() const { return mesh_; }
+
+  std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+                                     std::string& problem) const override;
+  bool usesNodeMesh() const override { return !mesh_; }
+
+ private:
+  CollisionMeshPtr mesh_;
+};
+
+}  // namespace fp

@@ -1,0 +1,610 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/json_types.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics_impl.h"
+
+namespace fp {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+// Decides which broadphase pairs reach the narrow phase: triggers meet everything, solids
+// meet when one of them is a dynamic body, never a body with its own parts.
+class OverlapFilter : public btOverlapFilterCallback {
+ public:
+  explicit OverlapFilter(const Physics::Impl& impl) : impl_(impl) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    return impl_.pairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                             static_cast<const btCollisionObject*>(p1->m_clientObject));
+  }
+
+ private:
+  const Physics::Impl& impl_;
+};
+
+}  // namespace physics_detail
+
+Physics::Impl::Impl(World& w, Physics& p) : world(w), owner(p) {
+  dynamics.setGravity(toBt(gravity));
+  dynamics.setForceUpdateAllAabbs(false);  // static and moved objects are updated by hand
+  filter = std::make_unique<OverlapFilter>(*this);
+  dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
+}
+
+Physics::Impl::~Impl() {
+  dynamics.getPairCache()->setOverlapFilterCallback(nullptr);
+  for (auto* r : colliderOrder) {
+    if (r->object && r->inWorld) dynamics.removeCollisionObject(r->object.get());
+    r->inWorld = false;
+    r->collider->record_ = nullptr;
+  }
+  for (auto* b : bodyOrder) {
+    if (b->inWorld) dynamics.removeRigidBody(b->body.get());
+    b->inWorld = false;
+    b->rb->record_ = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- poses
+
+bool Physics::Impl::readPose(Node& n, Vec3& pos, Quat& rot, bool& warned) {
+  pos = n.position();
+  rot = n.rotation();
+  const Vec3 scale = n.lossyScale();
+  const char* why = nullptr;
+  if (!isFinite(pos)) why = "a position that is not a finite number";
+  else if (!isFinite(rot)) why = "a rotation that is not a finite number";
+  else if (!usableScale(scale)) why = "a scale of zero or not a finite number";
+  if (why) {
+    if (!warned) world.log().warning("Physics: node '" + n.path() + "' has " + why +
+                                     "; its collider keeps its last valid pose");
+    warned = true;
+    return false;
+  }
+  warned = false;
+  return true;
+}
+
+// ---------------------------------------------------------------- membership
+
+BodyRecord* Physics::Impl::nearestBody(const Collider& c) const {
+  for (const Node* n = c.node(); n; n = n->parent()) {
+    for (auto* rb : n->getComponents<Rigidbody>()) {
+      auto it = bodies.find(rb);
+      if (it != bodies.end()) return it->second.get();
+    }
+  }
+  return nullptr;
+}
+
+void Physics::Impl::removeCollider(ColliderRecord& r) {
+  if (r.partOfBody && r.body) {
+    removeBodyFromWorld(*r.body);  // before its shape goes
+    auto& parts = r.body->parts;
+    parts.erase(std::remove(parts.begin(), parts.end(), &r), parts.end());
+    r.body->shapeDirty = true;
+  }
+  if (r.object && r.inWorld) dynamics.removeCollisionObject(r.object.get());
+  r.inWorld = false;
+  r.partOfBody = false;
+  r.body = nullptr;
+  r.childIndex = -1;
+}
+
+void Physics::Impl::rehome(ColliderRecord& r) {
+  BodyRecord* b = nearestBody(*r.collider);
+  const bool trigger = r.collider->isTrigger;
+  const bool part = b && !trigger;
+  if (r.body == b && r.partOfBody == part && r.trigger == trigger) return;
+  removeCollider(r);
+  forgetPairs(&r);
+  r.body = b;
+  r.partOfBody = part;
+  r.trigger = trigger;
+  r.spec.reset();  // rebuilt for its new role
+  r.built = {};
+  r.object.reset();
+  r.seenVersion = 0;
+  if (part) {
+    b->parts.push_back(&r);
+    b->shapeDirty = true;
+  }
+}
+
+void Physics::Impl::rehomeAll() {
+  for (auto* r : colliderOrder) rehome(*r);
+  membershipDirty = false;
+}
+
+void Physics::Impl::forgetPairs(const ColliderRecord* r) {
+  std::erase_if(pairs, [&](const auto& p) { return p.first.a == r || p.first.b == r; });
+}
+
+// ---------------------------------------------------------------- bodies
+
+void Physics::Impl::addBodyToWorld(BodyRecord& b) {
+  if (b.inWorld) return;
+  dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
+                        b.detectCollisions ? btBroadphaseProxy::AllFilter : 0);
+  b.inWorld = true;
+}
+
+void Physics::Impl::removeBodyFromWorld(BodyRecord& b) {
+  if (!b.inWorld) return;
+  dynamics.removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void Physics::Impl::applySettings(BodyRecord& b) {
+  Rigidbody& rb = *b.rb;
+  Node& n = *b.node();
+  auto refuse = [&](const char* what) {
+    world.log().warning(std::string("Physics: node '") + n.path() + "': " + what + " refused; the body keeps " +
+                        "its last valid value");
+  };
+  if (!std::isfinite(rb.mass) || rb.mass <= 0) {
+    refuse("a mass that is not a positive number");
+    rb.mass = b.mass;
+  }
+  if (!std::isfinite(rb.drag) || rb.drag < 0) {
+    refuse("a drag that is negative or not a number");
+    rb.drag = b.drag;
+  }
+  if (!std::isfinite(rb.angularDrag) || rb.angularDrag < 0) {
+    refuse("an angular drag that is negative or not a number");
+    rb.angularDrag = b.angularDrag;
+  }
+  const bool kinematicChanged = rb.isKinematic != b.isKinematic;
+  const bool detectChanged = rb.detectCollisions != b.detectCollisions;
+  const bool massChanged = rb.mass != b.mass;
+  if (!b.shapeDirty && !kinematicChanged && !detectChanged && !massChanged && rb.useGravity == b.useGravity &&
+      rb.drag == b.drag && rb.angularDrag == b.angularDrag && rb.constraints == b.constraints)
+    return;
+  b.mass = rb.mass;
+  b.drag = rb.drag;
+  b.angularDrag = rb.angularDrag;
+  b.useGravity = rb.useGravity;
+  b.isKinematic = rb.isKinematic;
+  b.constraints = rb.constraints;
+  b.detectCollisions = rb.detectCollisions;
+
+  btRigidBody& body = *b.body;
+  const bool readd = kinematicChanged || detectChanged || b.shapeDirty || !b.inWorld;
+  if (readd) removeBodyFromWorld(b);  // Bullet must not see a shape change in the world
+  if (b.shapeDirty) rebuildBodyShape(b);
+  b.shapeDirty = false;
+
+  btCollisionShape* shape = body.getCollisionShape();
+  if (b.isKinematic) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                           ~btCollisionObject::CF_STATIC_OBJECT);
+    body.setActivationState(DISABLE_DEACTIVATION);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (b.parts.empty()) {
+      inertia = btVector3(1, 1, 1) * (b.mass / 6.0f);  // a unit cube's
+    } else {
+      shape->calculateLocalInertia(b.mass, inertia);
+    }
+    body.setMassProps(b.mass, inertia);
+    body.setCollisionFlags(body.getCollisionFlags() &
+                           ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+    body.activate(true);
+  }
+  body.updateInertiaTensor();
+
+  // Unity-style drag (v / (1 + drag dt) per step) as Bullet damping ((1 - d)^dt).
+  const float dt = World::kFixedDelta;
+  auto damping = [&](float d) {
+    const double perStep = 1.0 / (1.0 + double(d) * dt);
+    return static_cast<float>(std::clamp(1.0 - std::pow(perStep, 1.0 / dt), 0.0, 1.0));
+  };
+  body.setDamping(damping(b.drag), damping(b.angularDrag));
+  const int c = b.constraints;
+  body.setLinearFactor(btVector3((c & constraints::FreezePositionX) ? 0 : 1, (c & constraints::FreezePositionY) ? 0 : 1,
+                                 (c & constraints::FreezePositionZ) ? 0 : 1));
+  body.setAngularFactor(btVector3((c & constraints::FreezeRotationX) ? 0 : 1,
+                                  (c & constraints::FreezeRotationY) ? 0 : 1,
+                                  (c & constraints::FreezeRotationZ) ? 0 : 1));
+  if (readd) addBodyToWorld(b);
+  // After adding: the world sets its own gravity on bodies that do not opt out.
+  if (b.useGravity && !b.isKinematic) {
+    body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(toBt(gravity));
+  } else {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+  if (auto* proxy = body.getBroadphaseHandle()) {
+    proxy->m_collisionFilterMask = b.detectCollisions ? btBroadphaseProxy::AllFilter : 0;
+  }
+}
+
+void Physics::Impl::rebuildBodyShape(BodyRecord& b) {
+  btRigidBody& body = *b.body;
+  Node& bn = *b.node();
+  const Vec3 bodyPos = bn.position();
+  const Quat bodyRot = bn.rotation();
+  // Parts whose shapes cannot be built are left out.
+  std::vector<ColliderRecord*> usable;
+  for (auto* p : b.parts) {
+    if (!p->spec || !p->built.shape) {
+      p->spec = currentSpec(*p);
+      p->built = {};
+      std::string problem;
+      if (p->spec && !buildShape(*p->spec, p->built, problem)) {
+        if (!p->warnedShape) world.log().warning("Physics: node '" + p->node()->path() + "': " + problem);
+        p->warnedShape = true;
+        p->spec.reset();
+      }
+    }
+    if (!p->built.shape) continue;
+    Node& pn = *p->node();
+    const Quat invBody = glm::inverse(bodyRot);
+    const Quat rel = &pn == &bn ? Quat(1, 0, 0, 0) : invBody * pn.rotation();
+    const Vec3 relPos = &pn == &bn ? Vec3(0) : invBody * (pn.position() - bodyPos);
+    p->relRot = rel;
+    p->relPos = relPos + rel * p->spec->center();
+    p->seenVersion = pn.transformVersion();
+    usable.push_back(p);
+  }
+  b.compound.reset();
+  for (auto* p : b.parts) p->childIndex = -1;
+  if (usable.size() == 1) {
+    body.setCollisionShape(usable[0]->built.shape.get());
+    usable[0]->childIndex = 0;
+    b.relPos = usable[0]->relPos;
+    b.relRot = usable[0]->relRot;
+  } else if (usable.empty()) {
+    if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+    body.setCollisionShape(b.empty.get());
+    b.relPos = Vec3(0);
+    b.relRot = Quat(1, 0, 0, 0);
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(usable.size()));
+    for (size_t i = 0; i < usable.size(); ++i) {
+      b.compound->addChildShape(toBt(usable[i]->relPos, usable[i]->relRot), usable[i]->built.shape.get());
+      usable[i]->childIndex = static_cast<int>(i);
+    }
+    body.setCollisionShape(b.compound.get());
+    b.relPos = Vec3(0);
+    b.relRot = Quat(1, 0, 0, 0);
+  }
+  // Parts in compound order, so child indices find their collider.
+  std::vector<ColliderRecord*> ordered = usable;
+  for (auto* p : b.parts)
+    if (std::find(usable.begin(), usable.end(), p) == usable.end()) ordered.push_back(p);
+  b.parts = std::move(ordered);
+  // Place the new shape where the node is.
+  const btTransform t = toBt(bodyPos + bodyRot * b.relPos, bodyRot * b.relRot);
+  body.setWorldTransform(t);
+  body.setInterpolationWorldTransform(t);
+  b.seenVersion = bn.transformVersion();
+}
+
+void Physics::Impl::syncBody(BodyRecord& b) {
+  Node& n = *b.node();
+  // Parts whose size, scale or placement changed need a new shape.
+  for (auto* p : b.parts) {
+    Node& pn = *p->node();
+    if (p->collider->isTrigger != p->trigger) {
+      membershipDirty = true;
+      continue;
+    }
+    auto spec = currentSpec(*p);
+    if (spec != p->spec) {
+      removeBodyFromWorld(b);  // before its shape goes
+      p->spec.reset();
+      p->built = {};
+      b.shapeDirty = true;
+    } else if (&pn != &n && pn.transformVersion() != p->seenVersion) {
+      const Quat invBody = glm::inverse(n.rotation());
+      const Quat rel = invBody * pn.rotation();
+      const Vec3 relPos = invBody * (pn.position() - n.position()) + rel * (p->spec ? p->spec->center() : Vec3(0));
+      p->seenVersion = pn.transformVersion();
+      if (glm::length(relPos - p->relPos) > 1e-5f || std::abs(glm::dot(rel, p->relRot)) < 1 - 1e-6f)
+        b.shapeDirty = true;
+    }
+  }
+  if (membershipDirty) return;  // sync() rehomes and comes back
+  applySettings(b);
+
+  btRigidBody& body = *b.body;
+  if (n.transformVersion() != b.seenVersion) {
+    Vec3 pos;
+    Quat rot;
+    if (readPose(n, pos, rot, b.warnedPose)) {
+      const btTransform t = toBt(pos + rot * b.relPos, rot * b.relRot);
+      body.setWorldTransform(t);
+      if (!b.isKinematic) {
+        body.setInterpolationWorldTransform(t);
+        body.activate(true);
+      }
+      if (b.inWorld) dynamics.updateSingleAabb(&body);
+    }
+    b.seenVersion = n.transformVersion();
+  }
+}
+
+void Physics::Impl::syncStandalone(ColliderRecord& r) {
+  Node& n = *r.node();
+  if (r.collider->isTrigger != r.trigger) {
+    membershipDirty = true;
+    return;
+  }
+  auto spec = currentSpec(r);
+  if (spec != r.spec || !r.object) {
+    if (r.object && r.inWorld) dynamics.removeCollisionObject(r.object.get());
+    r.inWorld = false;
+    r.spec = spec;
+    r.built = {};
+    if (!spec) return;  // currentSpec warned
+    std::string problem;
+    if (!buildShape(*spec, r.built, problem)) {
+      if (!r.warnedShape) world.log().warning("Physics: node '" + n.path() + "': " + problem);
+      r.warnedShape = true;
+      r.spec.reset();
+      return;
+    }
+    if (!r.object) {
+      r.object = std::make_unique<btCollisionObject>();
+      r.object->setUserPointer(&r.tag);
+    }
+    r.object->setCollisionShape(r.built.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    // Colliders that move with a body are kinematic to the solver.
+    if (r.body) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.object->setCollisionFlags(flags);
+    // Triggers keep looking for overlaps even when nothing around them moves.
+    r.object->setActivationState(r.trigger || r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    r.relPos = spec->center();
+    r.seenVersion = 0;  // place it below
+  }
+  if (n.transformVersion() != r.seenVersion || !r.inWorld) {
+    Vec3 pos;
+    Quat rot;
+    const bool ok = readPose(n, pos, rot, r.warnedPose);
+    if (ok) r.object->setWorldTransform(toBt(pos + rot * r.relPos, rot));
+    if (!r.inWorld && ok) {
+      dynamics.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      r.inWorld = true;
+    } else if (r.inWorld && ok) {
+      dynamics.updateSingleAabb(r.object.get());
+    }
+    if (ok || r.inWorld) r.seenVersion = n.transformVersion();
+  }
+}
+
+void Physics::Impl::sync() {
+  if (membershipDirty) rehomeAll();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto* b : bodyOrder) syncBody(*b);
+    for (auto* r : colliderOrder)
+      if (!r->partOfBody) syncStandalone(*r);
+    if (!membershipDirty) break;
+    rehomeAll();
+  }
+  syncedFrame = world.frameCount();
+}
+
+void Physics::Impl::writeBack() {
+  for (auto* b : bodyOrder) {
+    btRigidBody& body = *b->body;
+    if (!b->inWorld) continue;
+    if (b->isKinematic && !b->writeBackKinematic) continue;
+    if (!b->isKinematic && !body.isActive()) continue;
+    b->writeBackKinematic = false;
+    const btTransform& t = body.getWorldTransform();
+    const Quat bodyRot = fromBt(t.getRotation());
+    const Vec3 bodyPos = fromBt(t.getOrigin());
+    if (!isFinite(bodyPos) || !isFinite(bodyRot)) continue;  // never hand garbage to the node
+    Node& n = *b->node();
+    const Quat nodeRot = glm::normalize(bodyRot * glm::inverse(b->relRot));
+    const Vec3 nodePos = bodyPos - nodeRot * b->relPos;
+    n.setPosition(nodePos);
+    n.setRotation(nodeRot);
+    b->seenVersion = n.transformVersion();
+  }
+}
+
+// ---------------------------------------------------------------- Physics
+
+Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world, *this)) {}
+Physics::~Physics() = default;
+
+Vec3 Physics::gravity() const { return impl_->gravity; }
+
+void Physics::setGravity(const Vec3& g) {
+  if (!isFinite(g)) {
+    impl_->world.log().warning("Physics: a gravity that is not finite was refused");
+    return;
+  }
+  impl_->gravity = g;
+  impl_->dynamics.setGravity(toBt(g));
+}
+
+void Physics::setMeshSource(MeshSource source) {
+  impl_->meshSource = std::move(source);
+  for (auto* r : impl_->colliderOrder) r->meshLooked = false;
+}
+
+const MeshSource& Physics::meshSource() const { return impl_->meshSource; }
+
+void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  if (ignore) {
+    impl_->ignoredLayers[a] |= 1u << b;
+    impl_->ignoredLayers[b] |= 1u << a;
+  } else {
+    impl_->ignoredLayers[a] &= ~(1u << b);
+    impl_->ignoredLayers[b] &= ~(1u << a);
+  }
+}
+
+bool Physics::layerCollisionIgnored(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (impl_->ignoredLayers[a] >> b) & 1u;
+}
+
+void Physics::syncTransforms() { impl_->sync(); }
+
+size_t Physics::bodyCount() const { return impl_->bodies.size(); }
+size_t Physics::colliderCount() const { return impl_->colliders.size(); }
+uint64_t Physics::stepCount() const { return impl_->steps; }
+
+void Physics::onFixedStep(World&, float dt) {
+  Impl& im = *impl_;
+  im.sync();
+  for (auto* b : im.bodyOrder) {
+    if (!b->inWorld || (!b->movePos && !b->moveRot)) continue;
+    btRigidBody& body = *b->body;
+    btTransform t = body.getWorldTransform();
+    const Quat curRot = fromBt(t.getRotation()) * glm::inverse(b->relRot);
+    const Vec3 curNodePos = fromBt(t.getOrigin()) - curRot * b->relPos;
+    const Quat rot = b->moveRot.value_or(curRot);
+    const Vec3 pos = b->movePos.value_or(curNodePos);
+    t = toBt(pos + rot * b->relPos, rot * b->relRot);
+    body.setWorldTransform(t);
+    if (!b->isKinematic) {
+      body.setInterpolationWorldTransform(t);
+      body.activate(true);
+    }
+    b->writeBackKinematic = b->isKinematic;
+    b->movePos.reset();
+    b->moveRot.reset();
+  }
+  for (auto* b : im.bodyOrder) b->preStepVelocity = fromBt(b->body->getLinearVelocity());
+  im.dynamics.stepSimulation(dt, 0, dt);
+  ++im.steps;
+  im.writeBack();
+  im.reportContacts();
+  im.syncedFrame = ~0ull;  // nodes moved: the next query syncs again
+}
+
+void Physics::onNodeDestroyed(Node&) {}
+
+void Physics::dumpState(nlohmann::json& out) const {
+  nlohmann::json p;
+  p["bodies"] = impl_->bodies.size();
+  p["colliders"] = impl_->colliders.size();
+  p["steps"] = impl_->steps;
+  p["gravity"] = toJson(impl_->gravity);
+  size_t sleeping = 0;
+  for (auto* b : impl_->bodyOrder)
+    if (b->inWorld && !b->isKinematic && !b->body->isActive()) ++sleeping;
+  p["sleepingBodies"] = sleeping;
+  out["physics"] = std::move(p);
+}
+
+void Physics::attach(Collider& c) {
+  Impl& im = *impl_;
+  if (im.colliders.count(&c)) return;
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->collider = &c;
+  rec->trigger = c.isTrigger;
+  rec->seq = im.nextSeq++;
+  ColliderRecord* r = rec.get();
+  im.colliders.emplace(&c, std::move(rec));
+  im.colliderOrder.push_back(r);
+  c.record_ = r;
+  im.rehome(*r);
+  if (!r->partOfBody) im.syncStandalone(*r);
+  im.syncedFrame = ~0ull;
+}
+
+void Physics::detach(Collider& c) {
+  Impl& im = *impl_;
+  auto it = im.colliders.find(&c);
+  if (it == im.colliders.end()) return;
+  ColliderRecord* r = it->second.get();
+  im.removeCollider(*r);
+  im.forgetPairs(r);
+  std::erase(im.colliderOrder, r);
+  c.record_ = nullptr;
+  im.colliders.erase(it);
+}
+
+void Physics::refresh(Collider& c) {
+  auto it = impl_->colliders.find(&c);
+  if (it == impl_->colliders.end()) return;
+  ColliderRecord& r = *it->second;
+  r.meshLooked = false;
+  if (r.partOfBody && r.body) {
+    impl_->removeBodyFromWorld(*r.body);
+    r.body->shapeDirty = true;
+  }
+  if (r.object && r.inWorld) impl_->dynamics.removeCollisionObject(r.object.get());
+  r.inWorld = false;
+  r.spec.reset();
+  r.built = {};
+  impl_->syncedFrame = ~0ull;
+}
+
+void Physics::attach(Rigidbody& rb) {
+  Impl& im = *impl_;
+  if (im.bodies.count(&rb)) return;
+  auto rec = std::make_unique<BodyRecord>();
+  rec->rb = &rb;
+  BodyRecord* b = rec.get();
+  b->empty = std::make_unique<btEmptyShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1, nullptr,
+                                                b->empty.get());
+  b->body = std::make_unique<btRigidBody>(info);
+  b->body->setUserPointer(&b->tag);
+  b->body->setSleepingThresholds(0.1f, 0.1f);
+  b->mass = info.m_mass;
+  b->isKinematic = !rb.isKinematic;  // differs, so the first sync applies everything
+  im.bodies.emplace(&rb, std::move(rec));
+  im.bodyOrder.push_back(b);
+  rb.record_ = b;
+  im.rehomeAll();
+  im.syncBody(*b);
+  if (im.membershipDirty) im.sync();
+  if (b->inWorld && !b->isKinematic) {
+    b->body->setLinearVelocity(toBt(rb.pendingVelocity_));
+    b->body->setAngularVelocity(toBt(rb.pendingAngularVelocity_));
+  }
+  im.syncedFrame = ~0ull;
+}
+
+void Physics::detach(Rigidbody& rb) {
+  Impl& im = *impl_;
+  auto it = im.bodies.find(&rb);
+  if (it == im.bodies.end()) return;
+  BodyRecord* b = it->second.get();
+  // Keep the velocity for a later attach (a node shown again keeps moving).
+  if (!b->isKinematic) {
+    rb.pendingVelocity_ = fromBt(b->body->getLinearVelocity());
+    rb.pendingAngularVelocity_ = fromBt(b->body->getAngularVelocity());
+  }
+  im.removeBodyFromWorld(*b);
+  for (auto* r : im.colliderOrder) {
+    if (r->body != b) continue;
+    im.removeCollider(*r);
+    im.forgetPairs(r);
+    r->spec.reset();
+    r->built = {};
+    r->object.reset();
+  }
+  b->parts.clear();
+  std::erase(im.bodyOrder, b);
+  rb.record_ = nullptr;
+  im.bodies.erase(it);
+  im.membershipDirty = true;
+  im.syncedFrame = ~0ull;
+}
+
+}  // namespace fp

@@ -1,0 +1,187 @@
+// Internal to platform/physics: the Bullet world and the records that tie colliders and
+// rigid bodies to Bullet objects. Not for use outside this folder.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace fp::physics_detail {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+struct BodyRecord;
+
+enum class RecordKind { Body, Collider };
+
+// What a Bullet object's user pointer points at.
+struct RecordTag {
+  RecordKind kind;
+};
+
+// A Bullet shape built from a ShapeSpec, with whatever it references.
+struct BuiltShape {
+  std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+  std::unique_ptr<btBvhTriangleMeshShape> bvh;
+  std::unique_ptr<btCollisionShape> shape;  // the shape to use (wraps bvh for meshes)
+};
+
+struct ColliderRecord {
+  RecordTag tag{RecordKind::Collider};
+  Collider* collider = nullptr;
+  BodyRecord* body = nullptr;  // the body it belongs to (for events), or none
+  bool partOfBody = false;     // its shape is (in) the body's shape
+  bool trigger = false;        // as built
+  int childIndex = -1;         // in the body's compound shape
+  // Pose of the shape relative to the body's node (parts) or to its own node (standalone).
+  Vec3 relPos{0, 0, 0};
+  Quat relRot{1, 0, 0, 0};
+  std::optional<ShapeSpec> spec;  // as built
+  BuiltShape built;
+  std::unique_ptr<btCollisionObject> object;  // standalone only
+  bool inWorld = false;
+  CollisionMeshPtr nodeMesh;
+  bool meshLooked = false;
+  uint64_t seenVersion = 0;
+  bool warnedPose = false;
+  bool warnedShape = false;
+  uint64_t seq = 0;  // attach order, for a stable order of notifications
+  Node* node() const { return collider->node(); }
+};
+
+struct BodyRecord {
+  RecordTag tag{RecordKind::Body};
+  Rigidbody* rb = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  std::vector<ColliderRecord*> parts;  // in compound child order
+  bool shapeDirty = true;
+  bool inWorld = false;
+  Vec3 relPos{0, 0, 0};  // body frame relative to the node frame
+  Quat relRot{1, 0, 0, 0};
+  // Settings as applied.
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;
+  int constraints = 0;
+  bool detectCollisions = true;
+  uint64_t seenVersion = 0;
+  bool warnedPose = false;
+  std::optional<Vec3> movePos;
+  std::optional<Quat> moveRot;
+  bool writeBackKinematic = false;  // a kinematic move this step is written to the node
+  Vec3 preStepVelocity{0, 0, 0};    // before the solver: what impacts are measured with
+  Node* node() const { return rb->node(); }
+  bool dynamic() const { return !isKinematic; }
+};
+
+struct PairKey {
+  ColliderRecord* a;
+  ColliderRecord* b;
+  bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const {
+    return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+  }
+};
+struct RawContact {
+  Vec3 onA{0, 0, 0};
+  Vec3 onB{0, 0, 0};
+  Vec3 normalBA{0, 1, 0};  // from b towards a
+  float separation = 0;
+};
+struct PairState {
+  bool trigger = false;
+  std::vector<RawContact> contacts;
+  Vec3 relativeVelocity{0, 0, 0};  // b's velocity minus a's
+};
+
+class OverlapFilter;
+
+}  // namespace fp::physics_detail
+
+namespace fp {
+
+struct Physics::Impl {
+  Impl(World& w, Physics& owner);
+  ~Impl();
+
+  World& world;
+  Physics& owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  std::unique_ptr<physics_detail::OverlapFilter> filter;
+
+  MeshSource meshSource;
+  uint32_t ignoredLayers[32] = {};  // bit b of entry a: layers a and b do not collide
+  Vec3 gravity{0, -9.81f, 0};
+
+  std::unordered_map<const Collider*, std::unique_ptr<physics_detail::ColliderRecord>> colliders;
+  std::unordered_map<const Rigidbody*, std::unique_ptr<physics_detail::BodyRecord>> bodies;
+  std::vector<physics_detail::ColliderRecord*> colliderOrder;  // attach order, for stable walks
+  std::vector<physics_detail::BodyRecord*> bodyOrder;
+  bool membershipDirty = false;
+  uint64_t nextSeq = 1;
+  uint64_t syncedFrame = ~0ull;
+  uint64_t steps = 0;
+  std::unordered_map<physics_detail::PairKey, physics_detail::PairState, physics_detail::PairKeyHash> pairs;
+
+  // ---- records (physics.cpp)
+  physics_detail::BodyRecord* nearestBody(const Collider& c) const;
+  void rehome(physics_detail::ColliderRecord& r);
+  void rehomeAll();
+  void removeCollider(physics_detail::ColliderRecord& r);
+  void forgetPairs(const physics_detail::ColliderRecord* r);
+  void sync();
+  void syncBody(physics_detail::BodyRecord& b);
+  void syncStandalone(physics_detail::ColliderRecord& r);
+  void applySettings(physics_detail::BodyRecord& b);
+  void rebuildBodyShape(physics_detail::BodyRecord& b);
+  void addBodyToWorld(physics_detail::BodyRecord& b);
+  void removeBodyFromWorld(physics_detail::BodyRecord& b);
+  void writeBack();
+  // Node pose checks; warn once per bad spell, naming the node.
+  bool readPose(Node& n, Vec3& pos, Quat& rot, bool& warned);
+
+  // ---- shapes (physics_shapes.cpp)
+  // The spec for a collider now; nullopt with a warning when it cannot be built.
+  std::optional<ShapeSpec> currentSpec(physics_detail::ColliderRecord& r);
+  static bool buildShape(const ShapeSpec& spec, physics_detail::BuiltShape& out, std::string& problem);
+
+  // ---- contacts (physics_contacts.cpp)
+  physics_detail::ColliderRecord* resolve(const btCollisionObject* o, int index) const;
+  void reportContacts();
+  bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+
+  // ---- queries (physics_queries.cpp)
+  void syncForQuery();
+  bool acceptsCollider(const physics_detail::ColliderRecord& r, LayerMask mask, bool hitTriggers) const;
+  bool hitTriggers(QueryTriggers q, bool global) const {
+    return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && global);
+  }
+  void fillMeshHit(RaycastHit& hit, const physics_detail::ColliderRecord& r, int triangle, const Vec3& rayDir) const;
+};
+
+}  // namespace fp

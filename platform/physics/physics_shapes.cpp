@@ -1,0 +1,105 @@
+// Building Bullet shapes from collider specs.
+#include <algorithm>
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics_impl.h"
+
+namespace fp {
+
+using namespace physics_detail;
+
+std::optional<ShapeSpec> Physics::Impl::currentSpec(ColliderRecord& r) {
+  Node& n = *r.node();
+  if (!r.meshLooked && r.collider->usesNodeMesh()) {
+    r.nodeMesh = meshSource ? meshSource(n) : nullptr;
+    r.meshLooked = true;
+  }
+  const Vec3 scale = n.lossyScale();
+  if (!usableScale(scale)) {
+    if (!r.warnedPose)
+      world.log().warning("Physics: node '" + n.path() + "' has a scale of zero or not a finite number; " +
+                          "its collider keeps its last valid shape");
+    r.warnedPose = true;
+    return r.spec;
+  }
+  std::string problem;
+  auto spec = r.collider->shapeSpec(r.nodeMesh, scale, problem);
+  if (!spec) {
+    if (!r.warnedShape) world.log().warning("Physics: node '" + n.path() + "': " + problem);
+    r.warnedShape = true;
+    return std::nullopt;
+  }
+  r.warnedShape = false;
+  // Bodies move their shapes: concave triangle meshes cannot, so they use the hull.
+  if (r.partOfBody && spec->kind == ShapeSpec::Kind::Mesh) spec->kind = ShapeSpec::Kind::ConvexMesh;
+  return spec;
+}
+
+bool Physics::Impl::buildShape(const ShapeSpec& spec, BuiltShape& out, std::string& problem) {
+  out = {};
+  switch (spec.kind) {
+    case ShapeSpec::Kind::Box: {
+      const Vec3 h = spec.box.halfExtents;
+      auto box = std::make_unique<btBoxShape>(toBt(h));
+      // The margin lies inside the box; thin boxes need a thin one.
+      box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+      out.shape = std::move(box);
+      return true;
+    }
+    case ShapeSpec::Kind::Sphere:
+      out.shape = std::make_unique<btSphereShape>(spec.sphere.radius);
+      return true;
+    case ShapeSpec::Kind::Capsule: {
+      const float r = spec.capsule.radius;
+      const float h = std::max(0.0f, spec.capsule.height - 2 * r);
+      switch (spec.capsule.axis) {
+        case 0: out.shape = std::make_unique<btCapsuleShapeX>(r, h); break;
+        case 2: out.shape = std::make_unique<btCapsuleShapeZ>(r, h); break;
+        default: out.shape = std::make_unique<btCapsuleShape>(r, h); break;
+      }
+      return true;
+    }
+    case ShapeSpec::Kind::Mesh:
+    case ShapeSpec::Kind::ConvexMesh: {
+      const CollisionMesh& m = *spec.mesh;
+      if (auto p = m.problem(); !p.empty()) {
+        problem = "mesh collider's mesh is unusable: " + p;
+        return false;
+      }
+      if (m.triangleCount() == 0) {
+        problem = "mesh collider's mesh has no triangles";
+        return false;
+      }
+      if (spec.kind == ShapeSpec::Kind::ConvexMesh) {
+        auto hull = std::make_unique<btConvexHullShape>(&m.positions[0].x, static_cast<int>(m.positions.size()),
+                                                        static_cast<int>(sizeof(Vec3)));
+        hull->optimizeConvexHull();
+        hull->setMargin(0.01f);
+        hull->setLocalScaling(toBt(spec.meshScale));
+        out.shape = std::move(hull);
+        return true;
+      }
+      btIndexedMesh im;
+      im.m_numTriangles = static_cast<int>(m.triangleCount());
+      im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
+      im.m_triangleIndexStride = static_cast<int>(3 * sizeof(uint32_t));
+      im.m_numVertices = static_cast<int>(m.positions.size());
+      im.m_vertexBase = reinterpret_cast<const unsigned char*>(&m.positions[0].x);
+      im.m_vertexStride = static_cast<int>(sizeof(Vec3));
+      im.m_indexType = PHY_INTEGER;
+      im.m_vertexType = PHY_FLOAT;
+      out.meshArrays = std::make_unique<btTriangleIndexVertexArray>();
+      out.meshArrays->addIndexedMesh(im, PHY_INTEGER);
+      out.bvh = std::make_unique<btBvhTriangleMeshShape>(out.meshArrays.get(), true);
+      out.shape = std::make_unique<btScaledBvhTriangleMeshShape>(out.bvh.get(), toBt(spec.meshScale));
+      return true;
+    }
+  }
+  problem = "unknown collider shape";
+  return false;
+}
+
+}  // namespace fp

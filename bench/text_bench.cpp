@@ -1,0 +1,104 @@
+// Text layout speed: 10,000 characters of rich text shaped, wrapped and placed.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/text/font_library.h"
+#include "platform/text/glyph_atlas.h"
+#include "platform/text/text_layout.h"
+
+namespace {
+
+// About `chars` shown characters of lesson-like German text with bold, italic, colour,
+// size and link tags every few words.
+std::string richSample(size_t chars) {
+  static const char* kPieces[] = {
+      "Der <b>Fluchtpunkt</b> liegt auf dem Horizont, ",
+      "wo sich <i>parallele Linien</i> scheinbar treffen. ",
+      "In der <color=#FF8000>Zentralperspektive</color> gibt es einen, ",
+      "in der <link=\"zwei\">Übereckperspektive</link> zwei Fluchtpunkte. ",
+      "<size=120%>Größer</size> erscheint, was näher ist; ",
+      "die Farben werden zur Ferne hin blasser und bläulicher. ",
+  };
+  std::string s;
+  size_t shown = 0;
+  size_t i = 0;
+  while (shown < chars) {
+    const std::string piece = kPieces[i++ % 6];
+    s += piece;
+    bool inTag = false;
+    for (unsigned char c : piece) {
+      if (c == '<') inTag = true;
+      if (!inTag && (c & 0xC0) != 0x80) ++shown;
+      if (c == '>') inTag = false;
+    }
+  }
+  return s;
+}
+
+struct Fixture {
+  fp::Log log;
+  fp::FontLibrary fonts{&log};
+  fp::TextLayouter layouter;
+  fp::TextLayout out;
+  fp::TextLayoutSettings settings;
+  Fixture() {
+    log.setEcho(false);
+    settings.family = &fonts.defaultFamily();
+    settings.fontSize = 24;
+    settings.rectSize = {800, 0};
+  }
+};
+
+void BM_Layout10kRichText(benchmark::State& state) {
+  Fixture f;
+  const std::string text = richSample(10000);
+  for (auto _ : state) {
+    f.layouter.layout(text, f.settings, f.out);
+    benchmark::DoNotOptimize(f.out.chars.data());
+  }
+  state.counters["chars"] = static_cast<double>(f.out.chars.size());
+  state.counters["lines"] = f.out.lineCount();
+}
+BENCHMARK(BM_Layout10kRichText)->Unit(benchmark::kMillisecond);
+
+void BM_Layout10kAutoSize(benchmark::State& state) {
+  Fixture f;
+  const std::string text = richSample(10000);
+  f.settings.rectSize = {800, 2000};
+  f.settings.autoSize = true;
+  f.settings.minSize = 8;
+  f.settings.maxSize = 40;
+  for (auto _ : state) {
+    f.layouter.layout(text, f.settings, f.out);
+    benchmark::DoNotOptimize(f.out.chars.data());
+  }
+  state.counters["size"] = f.out.fontSize;
+}
+BENCHMARK(BM_Layout10kAutoSize)->Unit(benchmark::kMillisecond);
+
+void BM_Parse10kRichText(benchmark::State& state) {
+  const std::string text = richSample(10000);
+  fp::RichText rich;
+  for (auto _ : state) {
+    fp::parseRichText(text, true, rich);
+    benchmark::DoNotOptimize(rich.chars.data());
+  }
+}
+BENCHMARK(BM_Parse10kRichText)->Unit(benchmark::kMillisecond);
+
+// Rendering every glyph of the sample into a fresh atlas (the first frame a text shows).
+void BM_AtlasFirstFill(benchmark::State& state) {
+  Fixture f;
+  const std::string text = richSample(10000);
+  f.layouter.layout(text, f.settings, f.out);
+  for (auto _ : state) {
+    fp::GlyphAtlas atlas;
+    for (const auto& c : f.out.chars)
+      if (c.visible) benchmark::DoNotOptimize(atlas.glyph(*c.face, c.glyph, static_cast<int>(c.size + 0.5f)));
+  }
+}
+BENCHMARK(BM_AtlasFirstFill)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -6,9 +6,7 @@
 
 namespace fp {
 
-SimulatedDevice::SimulatedDevice(InputEventQueue& queue, Log* log) : queue_(queue), log_(log) {
-  queue_.push(input_event::LayoutChange{layout_});
-}
+SimulatedDevice::SimulatedDevice(InputEventQueue& queue, Log* log) : queue_(queue), log_(log) {}
 
 void SimulatedDevice::setLayout(const KeyboardLayout& layout) {
   layout_ = layout;
@@ -20,6 +18,8 @@ void SimulatedDevice::key(Key k, bool down) { queue_.push(input_event::KeyChange
 bool SimulatedDevice::keyTyping(char32_t c, bool down) {
   auto k = layout_.keyTyping(c);
   if (!k) return false;
+  // The devices read characters through their layout: make it this one.
+  queue_.push(input_event::LayoutChange{layout_});
   key(*k, down);
   return true;
 }

@@ -4,7 +4,8 @@
 // It turns commands into input events on the queue it is given (the input system's), so
 // simulated input takes exactly the path of real input. It keeps its own copy of the XR
 // devices so that a press changes one control and leaves the others. Keys named by the
-// character they type ("Ü") are found on its layout (German unless set). Main thread only.
+// character they type ("Ü") are found on its layout (German unless set), which then
+// becomes the keyboard's layout. Main thread only.
 #pragma once
 
 #include "platform/input/devices.h"
@@ -25,7 +26,7 @@ class SimulatedDevice {
   void setLayout(const KeyboardLayout& layout);
   const KeyboardLayout& layout() const { return layout_; }
   void key(Key k, bool down);
-  // The key that types `c` on the layout; false when there is none.
+  // The key that types `c` on the layout (made the keyboard's); false when there is none.
   bool keyTyping(char32_t c, bool down);
   void tap(Key k) { key(k, true), key(k, false); }
 

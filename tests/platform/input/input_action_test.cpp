@@ -405,6 +405,7 @@ TEST_F(ActionFixture, ModifierComposite) {
 TEST_F(ActionFixture, LayoutAwareKey) {
   auto a = load(asset(R"~({"name": "Use", "type": "button"})~", R"~({"action": "Use", "path": "keyboard/char/Ü"})~"));
   Recorder r(a->findAction("M/Use"));
+  rig.sim.setLayout(KeyboardLayout::german());
   rig.sim.key(Key::LeftBracket, true);  // types ü on the German layout
   rig.frame();
   EXPECT_EQ(r.take(), (Events{"started", "performed"}));

@@ -1,0 +1,117 @@
+#version 330 core
+// Object shader: lit albedo (colour x textures x gradient), directional light with
+// soft shadows, selection (fresnel rim) and hover highlights, depth colouring by view
+// distance, and the two colour-perspective effects (flat air colour, colorize tint).
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shadow;
+
+uniform vec3 fp_Eye;
+uniform vec3 fp_ViewForward;
+uniform float fp_Orthographic;
+uniform vec3 fp_LightDir;
+uniform vec3 fp_LightColor;
+uniform vec3 fp_Ambient;
+uniform sampler2DShadow fp_ShadowMap;
+uniform float fp_ShadowOn;
+uniform float fp_ShadowStrength;
+
+uniform vec4 _albedoColor;
+uniform sampler2D _mainTexture;
+uniform sampler2D _MainTex;
+uniform sampler2D _MainTexB;
+uniform float _LerpValue;
+uniform vec4 _color0;
+uniform vec4 _color1;
+uniform float _selectionAmount;
+uniform vec4 _fresnelColor;
+uniform float _hoverAmount;
+uniform vec4 _hoverColor;
+uniform vec4 _depthColor;
+uniform float _depthStrength;
+uniform float depthFrom;
+uniform float depthTo;
+uniform vec4 _lightDirection;
+uniform float _unlit;
+uniform float _specular;
+
+uniform vec4 _flatNearFar;
+uniform vec4 _flatMinMax;
+uniform vec4 _flatNearColor;
+uniform vec4 _flatFarColor;
+uniform float _flatNearOpacity;
+uniform float _flatFarOpacity;
+uniform float _flatLinearExpBlend;
+uniform vec4 _colorizeNearFar;
+uniform vec4 _colorizeMinMax;
+uniform vec4 _colorizeNearColor;
+uniform vec4 _colorizeFarColor;
+uniform float _colorizeNearOpacity;
+uniform float _colorizeFarOpacity;
+uniform float _colorizeLinearExpBlend;
+
+out vec4 fragColor;
+
+float shadowFactor(vec3 n, vec3 l) {
+  if (fp_ShadowOn < 0.5) return 1.0;
+  vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  vec2 texel = 1.0 / vec2(textureSize(fp_ShadowMap, 0));
+  float bias = 0.0005 + 0.0015 * (1.0 - max(dot(n, l), 0.0));
+  float lit = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) lit += texture(fp_ShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+  lit /= 9.0;
+  return mix(1.0, lit, clamp(fp_ShadowStrength, 0.0, 1.0));
+}
+
+// Position between near and far, shaped between exponential (blend 0) and linear
+// (blend 1), limited to [min, max].
+float perspectiveAmount(float d, vec4 nearFar, vec4 minMax, float blend) {
+  float t = clamp((d - nearFar.x) / max(nearFar.y - nearFar.x, 1e-4), 0.0, 1.0);
+  float e = (1.0 - exp(-4.0 * t)) / (1.0 - exp(-4.0));
+  t = mix(e, t, clamp(blend, 0.0, 1.0));
+  return clamp(t, min(minMax.x, minMax.y), max(minMax.x, minMax.y));
+}
+
+void main() {
+  vec4 picture = mix(texture(_MainTex, v_uv), texture(_MainTexB, v_uv), clamp(_LerpValue, 0.0, 1.0));
+  vec4 base = _albedoColor * v_color * texture(_mainTexture, v_uv) * picture * mix(_color0, _color1, v_uv.x);
+
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = fp_Orthographic > 0.5 ? -fp_ViewForward : normalize(fp_Eye - v_world);
+  vec3 l = length(_lightDirection.xyz) > 0.0 ? -normalize(_lightDirection.xyz) : -normalize(fp_LightDir);
+
+  vec3 color = base.rgb;
+  if (_unlit < 0.5) {
+    float diffuse = max(dot(n, l), 0.0);
+    float shadow = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
+    vec3 h = normalize(l + toEye);
+    float spec = _specular * pow(max(dot(n, h), 0.0), 32.0) * shadow * step(0.0, dot(n, l));
+    color = base.rgb * (fp_Ambient + fp_LightColor * diffuse * shadow) + fp_LightColor * spec;
+  }
+
+  // Hover and selection highlights.
+  color = mix(color, _hoverColor.rgb, 0.35 * clamp(_hoverAmount, 0.0, 1.0) * _hoverColor.a);
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.0);
+  color = mix(color, _fresnelColor.rgb, clamp(0.15 + rim * 1.5, 0.0, 1.0) * clamp(_selectionAmount, 0.0, 1.0) * _fresnelColor.a);
+
+  float dist = fp_Orthographic > 0.5 ? dot(v_world - fp_Eye, fp_ViewForward) : distance(v_world, fp_Eye);
+
+  // Depth colouring.
+  float depth = clamp((dist - depthFrom) / max(depthTo - depthFrom, 1e-4), 0.0, 1.0) * clamp(_depthStrength, 0.0, 1.0);
+  color = mix(color, _depthColor.rgb, depth);
+
+  // Colour perspective: tint, then the air colour over it.
+  float tc = perspectiveAmount(dist, _colorizeNearFar, _colorizeMinMax, _colorizeLinearExpBlend);
+  vec3 tint = mix(_colorizeNearColor.rgb, _colorizeFarColor.rgb, tc);
+  color = mix(color, color * tint, clamp(mix(_colorizeNearOpacity, _colorizeFarOpacity, tc), 0.0, 1.0));
+  float tf = perspectiveAmount(dist, _flatNearFar, _flatMinMax, _flatLinearExpBlend);
+  vec3 air = mix(_flatNearColor.rgb, _flatFarColor.rgb, tf);
+  color = mix(color, air, clamp(mix(_flatNearOpacity, _flatFarOpacity, tf), 0.0, 1.0));
+
+  fragColor = vec4(color, base.a);
+}

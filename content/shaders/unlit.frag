@@ -1,0 +1,21 @@
+#version 330 core
+// Unlit colour x texture x vertex colour: lines, markers, pictures (with the same
+// _MainTex/_MainTexB blend as the object shader).
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shadow;
+
+uniform vec4 _albedoColor;
+uniform sampler2D _mainTexture;
+uniform sampler2D _MainTex;
+uniform sampler2D _MainTexB;
+uniform float _LerpValue;
+
+out vec4 fragColor;
+
+void main() {
+  vec4 picture = mix(texture(_MainTex, v_uv), texture(_MainTexB, v_uv), clamp(_LerpValue, 0.0, 1.0));
+  fragColor = _albedoColor * v_color * texture(_mainTexture, v_uv) * picture;
+}

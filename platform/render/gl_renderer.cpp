@@ -1,0 +1,915 @@
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "platform/core/log.h"
+#include "platform/render/builtin_shaders.h"
+#include "platform/render/egl_context.h"
+#include "platform/render/gl_objects.h"
+#include "platform/render/gl_program.h"
+
+namespace fp {
+
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+constexpr GLint kShadowUnit = 14;
+constexpr GLint kUploadUnit = 15;
+constexpr int kMaxMaterialTextures = 14;
+constexpr int kSweepEvery = 120;  // frames between sweeps of GPU objects whose owners are gone
+
+// Same object as a shared_ptr (compares control blocks, no locking).
+template <class A, class B>
+bool sameOwner(const std::weak_ptr<A>& w, const std::shared_ptr<B>& s) {
+  return !w.owner_before(s) && !s.owner_before(w) && !w.expired();
+}
+
+struct MeshGpu {
+  std::weak_ptr<const Mesh> owner;
+  uint64_t version = std::numeric_limits<uint64_t>::max();
+  gl::VertexArray vao;
+  gl::Buffer vbo, ibo;
+  GLsizei count = 0;
+};
+
+struct TextureGpu {
+  std::weak_ptr<const Texture> owner;
+  uint64_t version = 0;
+  gl::Texture tex;
+  int w = 0, h = 0;
+  // render targets
+  gl::Framebuffer fbo;
+  gl::Renderbuffer depth;
+};
+
+struct PropUniform {
+  GLint location = -1;
+  GLint unit = -1;  // textures
+  PropertyType type = PropertyType::Float;
+};
+
+struct ProgramGpu {
+  std::weak_ptr<const Shader> owner;
+  gl::Program program;
+  bool failed = false;
+  GLint model = -1, viewProj = -1, normal = -1, eye = -1, forward = -1, ortho = -1;
+  GLint lightDir = -1, lightColor = -1, ambient = -1, shadowMatrix = -1, shadowMap = -1, shadowOn = -1,
+        shadowStrength = -1;
+  GLint texture = -1, alphaTexture = -1, clip = -1;  // UI
+  std::vector<PropUniform> props;
+  // What was last uploaded, so unchanged values are not sent again.
+  std::vector<Vec4> last;
+  uint64_t viewSerial = 0;
+  float lastShadowOn = -1;
+};
+
+struct MaterialGpu {
+  std::weak_ptr<const Material> owner;
+  uint64_t version = 0;
+  const Shader* shader = nullptr;
+  std::vector<PropertyValue> values;  // one per shader property
+};
+
+void flipRows(std::vector<uint8_t>& rgba, int w, int h) {
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = rgba.data() + static_cast<size_t>(h - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  std::unique_ptr<GlContext> context;
+  Log& log;
+  int width = 0, height = 0;
+  uint64_t frame = 0;
+  uint64_t viewSerial = 0;
+  RenderStats stats, current;
+
+  gl::Framebuffer screenFbo;
+  gl::Texture screenColor;
+  gl::Renderbuffer screenDepth;
+  gl::Framebuffer shadowFbo;
+  gl::Texture shadowMap;
+  gl::Framebuffer scratchFbo;
+  gl::Texture scratchColor;
+  int scratchW = 0, scratchH = 0;
+
+  gl::Texture white, black, clear;
+  gl::VertexArray uiVao;
+  gl::Buffer uiVbo, uiIbo;
+  std::shared_ptr<Mesh> blitQuad;
+
+  std::shared_ptr<Shader> placeholderShader, shadowShader, uiShader, copyShader;
+  std::unordered_map<const void*, MeshGpu> meshes;
+  std::unordered_map<const void*, TextureGpu> textures;
+  std::unordered_map<const void*, ProgramGpu> programs;
+  std::unordered_map<const void*, MaterialGpu> materials;
+
+  // GL state cache
+  GLuint usedProgram = 0;
+  std::array<GLuint, 16> bound{};
+  int blendState = -1, cullState = -1, depthWriteState = -1;
+
+  Impl(std::unique_ptr<GlContext> c, Log& l) : context(std::move(c)), log(l) {}
+
+  // ---------- setup
+
+  bool init(int w, int h, std::string* error) {
+    if (!context->makeCurrent()) {
+      if (error) *error = "cannot make the GL context current";
+      return false;
+    }
+    if (epoxy_gl_version() < 33) {
+      if (error) *error = "OpenGL 3.3 is needed, got " + std::to_string(epoxy_gl_version());
+      return false;
+    }
+    auto tex1 = [](gl::Texture& t, const uint8_t rgba[4]) {
+      t = gl::Texture(gl::genTexture());
+      glBindTexture(GL_TEXTURE_2D, t.get());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    };
+    const uint8_t w1[4] = {255, 255, 255, 255}, b1[4] = {0, 0, 0, 255}, c1[4] = {0, 0, 0, 0};
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    tex1(white, w1);
+    tex1(black, b1);
+    tex1(clear, c1);
+
+    shadowMap = gl::Texture(gl::genTexture());
+    glBindTexture(GL_TEXTURE_2D, shadowMap.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    shadowFbo = gl::Framebuffer(gl::genFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap.get(), 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    scratchFbo = gl::Framebuffer(gl::genFramebuffer());
+
+    uiVao = gl::VertexArray(gl::genVertexArray());
+    uiVbo = gl::Buffer(gl::genBuffer());
+    uiIbo = gl::Buffer(gl::genBuffer());
+    glBindVertexArray(uiVao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo.get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo.get());
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+
+    blitQuad = std::make_shared<Mesh>("blit quad");
+    blitQuad->vertices = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}, {1, 1, 1, 1}},
+                          {{1, -1, 0}, {0, 0, -1}, {1, 0}, {1, 1, 1, 1}},
+                          {{1, 1, 0}, {0, 0, -1}, {1, 1}, {1, 1, 1, 1}},
+                          {{-1, 1, 0}, {0, 0, -1}, {0, 1}, {1, 1, 1, 1}}};
+    blitQuad->indices = {0, 1, 2, 0, 2, 3};
+    blitQuad->touch();
+
+    auto builtin = [](const char* name, const char* vs, const char* fs) {
+      auto s = std::make_shared<Shader>();
+      s->name = name;
+      s->vertexSource = vs;
+      s->fragmentSource = fs;
+      return s;
+    };
+    placeholderShader = builtin("Placeholder", builtin::kPlaceholderVertex, builtin::kPlaceholderFragment);
+    placeholderShader->placeholder = true;
+    shadowShader = builtin("ShadowDepth", builtin::kShadowVertex, builtin::kShadowFragment);
+    uiShader = builtin("UI", builtin::kUiVertex, builtin::kUiFragment);
+    copyShader = builtin("Copy", builtin::kCopyVertex, builtin::kCopyFragment);
+    auto copyProp = ShaderProperty{"_MainTex", PropertyType::Texture, "_MainTex"};
+    copyShader->properties.push_back(copyProp);
+    for (auto* s : {placeholderShader.get(), shadowShader.get(), uiShader.get(), copyShader.get()}) {
+      std::string why;
+      auto p = gl::buildProgram(s->vertexSource, s->fragmentSource, &why);
+      if (!p) {
+        if (error) *error = "built-in shader " + s->name + ": " + why;
+        return false;
+      }
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // meshes wind clockwise seen from outside
+    resizeScreen(w, h);
+    return checkFramebuffer(screenFbo.get(), error);
+  }
+
+  bool checkFramebuffer(GLuint fbo, std::string* error) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    const GLenum st = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (st != GL_FRAMEBUFFER_COMPLETE) {
+      if (error) *error = "framebuffer incomplete (" + std::to_string(st) + ")";
+      return false;
+    }
+    return true;
+  }
+
+  void resizeScreen(int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == width && h == height && screenFbo) return;
+    width = w;
+    height = h;
+    screenColor = gl::Texture(gl::genTexture());
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    bound[kUploadUnit] = 0;
+    glBindTexture(GL_TEXTURE_2D, screenColor.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    screenDepth = gl::Renderbuffer(gl::genRenderbuffer());
+    glBindRenderbuffer(GL_RENDERBUFFER, screenDepth.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    screenFbo = gl::Framebuffer(gl::genFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor.get(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth.get());
+  }
+
+  // ---------- resources
+
+  MeshGpu& meshGpu(const std::shared_ptr<const Mesh>& mesh) {
+    MeshGpu& g = meshes[mesh.get()];
+    if (!sameOwner(g.owner, mesh)) {
+      g = MeshGpu{};
+      g.owner = mesh;
+    }
+    if (g.version == mesh->version() && g.vao) return g;
+    if (!g.vao) {
+      g.vao = gl::VertexArray(gl::genVertexArray());
+      g.vbo = gl::Buffer(gl::genBuffer());
+      g.ibo = gl::Buffer(gl::genBuffer());
+      glBindVertexArray(g.vao.get());
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo.get());
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.get());
+      const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    } else {
+      glBindVertexArray(g.vao.get());
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo.get());
+    }
+    // Indices that point past the vertices would read out of bounds: drop the mesh.
+    const auto nverts = mesh->vertices.size();
+    const bool valid = std::all_of(mesh->indices.begin(), mesh->indices.end(), [&](uint32_t i) { return i < nverts; });
+    if (!valid) log.warningOnce("mesh-index:" + mesh->name(), "mesh '" + mesh->name() + "' has indices past its vertices; not drawn");
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(nverts * sizeof(MeshVertex)), mesh->vertices.data(),
+                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    g.count = valid ? static_cast<GLsizei>(mesh->indices.size() - mesh->indices.size() % 3) : 0;
+    g.version = mesh->version();
+    return g;
+  }
+
+  TextureGpu& textureGpu(const TextureRef& t) {
+    TextureGpu& g = textures[t.get()];
+    if (!sameOwner(g.owner, t)) {
+      g = TextureGpu{};
+      g.owner = t;
+    }
+    if (t->isRenderTarget()) {
+      if (!g.fbo || g.w != t->width() || g.h != t->height()) createTarget(g, t->width(), t->height());
+      return g;
+    }
+    if (g.tex && g.version == t->version()) return g;
+    const Image& img = t->image();
+    if (!g.tex) g.tex = gl::Texture(gl::genTexture());
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    bound[kUploadUnit] = 0;
+    glBindTexture(GL_TEXTURE_2D, g.tex.get());
+    const size_t need = static_cast<size_t>(std::max(img.width, 0)) * static_cast<size_t>(std::max(img.height, 0)) * 4;
+    if (img.empty() || img.rgba.size() < need) {
+      const uint8_t m[4] = {255, 0, 255, 255};
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, m);
+      g.w = g.h = 1;
+    } else {
+      // Images are stored top row first; GL's first row is v = 0, the bottom.
+      std::vector<uint8_t> rows(img.rgba.begin(), img.rgba.begin() + static_cast<std::ptrdiff_t>(need));
+      flipRows(rows, img.width, img.height);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+      g.w = img.width;
+      g.h = img.height;
+    }
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.version = t->version();
+    return g;
+  }
+
+  void createTarget(TextureGpu& g, int w, int h) {
+    // May run in the middle of a view (a target sampled as a texture): keep the bindings.
+    GLint drawFbo = 0, readFbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    g.tex = gl::Texture(gl::genTexture());
+    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+    bound[kUploadUnit] = 0;
+    glBindTexture(GL_TEXTURE_2D, g.tex.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.depth = gl::Renderbuffer(gl::genRenderbuffer());
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    g.fbo = gl::Framebuffer(gl::genFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex.get(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth.get());
+    g.w = w;
+    g.h = h;
+    // A new target starts cleared rather than with whatever the memory held.
+    glDisable(GL_SCISSOR_TEST);
+    setDepthWrite(true);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
+  }
+
+  ProgramGpu& programGpu(const Shader* shader, const std::shared_ptr<const Shader>& owner) {
+    ProgramGpu& p = programs[shader];
+    if (p.program || p.failed) {
+      if (owner && !sameOwner(p.owner, owner)) {
+        p = ProgramGpu{};
+      } else {
+        return p.failed ? programGpu(placeholderShader.get(), placeholderShader) : p;
+      }
+    }
+    p.owner = owner;
+    std::string why;
+    p.program = gl::buildProgram(shader->vertexSource, shader->fragmentSource, &why);
+    if (!p.program) {
+      p.failed = true;
+      ++current.shaderFailures;
+      log.warning("shader '" + shader->name + "' does not compile, drawing magenta instead: " + why);
+      return programGpu(placeholderShader.get(), placeholderShader);
+    }
+    const GLuint id = p.program.get();
+    auto loc = [id](const char* n) { return glGetUniformLocation(id, n); };
+    p.model = loc("fp_Model");
+    p.viewProj = loc("fp_ViewProj");
+    p.normal = loc("fp_NormalMatrix");
+    p.eye = loc("fp_Eye");
+    p.forward = loc("fp_ViewForward");
+    p.ortho = loc("fp_Orthographic");
+    p.lightDir = loc("fp_LightDir");
+    p.lightColor = loc("fp_LightColor");
+    p.ambient = loc("fp_Ambient");
+    p.shadowMatrix = loc("fp_ShadowMatrix");
+    p.shadowMap = loc("fp_ShadowMap");
+    p.shadowOn = loc("fp_ShadowOn");
+    p.shadowStrength = loc("fp_ShadowStrength");
+    p.texture = loc("fp_Texture");
+    p.alphaTexture = loc("fp_AlphaTexture");
+    p.clip = loc("fp_Clip");
+    glUseProgram(id);
+    usedProgram = id;
+    if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
+    if (p.texture >= 0) glUniform1i(p.texture, 0);
+    GLint unit = 0;
+    for (const auto& prop : shader->properties) {
+      PropUniform u;
+      u.type = prop.type;
+      u.location = loc((prop.uniform.empty() ? prop.name : prop.uniform).c_str());
+      if (prop.type == PropertyType::Texture) {
+        if (unit < kMaxMaterialTextures) {
+          u.unit = unit++;
+          if (u.location >= 0) glUniform1i(u.location, u.unit);
+        } else {
+          log.warningOnce("shader-units:" + shader->name, "shader '" + shader->name + "' has more textures than units");
+        }
+      }
+      p.props.push_back(u);
+    }
+    p.last.assign(p.props.size(), Vec4(std::numeric_limits<float>::quiet_NaN()));
+    return p;
+  }
+
+  MaterialGpu& materialGpu(const std::shared_ptr<const Material>& m, const Shader* shader) {
+    MaterialGpu& g = materials[m.get()];
+    if (!sameOwner(g.owner, m)) {
+      g = MaterialGpu{};
+      g.owner = m;
+      g.version = 0;
+    }
+    if (g.version == m->version() && g.shader == shader) return g;
+    g.values.clear();
+    for (const auto& prop : shader->properties) g.values.push_back(m->effective(prop));
+    g.version = m->version();
+    g.shader = shader;
+    return g;
+  }
+
+  GLuint defaultTexture(const ShaderProperty& p) const {
+    switch (p.defaultTexture) {
+      case TextureDefault::White: return white.get();
+      case TextureDefault::Black: return black.get();
+      case TextureDefault::Clear: return clear.get();
+    }
+    return white.get();
+  }
+
+  // The GL texture to sample for `t`; a texture that is being drawn into reads as black.
+  GLuint sampleId(const TextureRef& t, GLuint fallback, const Texture* drawing, GLuint substitute) {
+    if (!t) return fallback;
+    if (t.get() == drawing) return substitute ? substitute : black.get();
+    return textureGpu(t).tex.get();
+  }
+
+  void bindTexture(GLint unit, GLuint id) {
+    if (unit < 0 || unit >= static_cast<GLint>(bound.size())) return;
+    if (bound[static_cast<size_t>(unit)] == id) return;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, id);
+    bound[static_cast<size_t>(unit)] = id;
+  }
+
+  void useProgram(GLuint id) {
+    if (usedProgram == id) return;
+    glUseProgram(id);
+    usedProgram = id;
+  }
+
+  void setBlend(BlendMode b) {
+    const int s = static_cast<int>(b);
+    if (blendState == s) return;
+    blendState = s;
+    if (b == BlendMode::Opaque) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      if (b == BlendMode::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+  }
+  void setCull(bool on) {
+    if (cullState == static_cast<int>(on)) return;
+    cullState = on;
+    if (on)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+  }
+  void setDepthWrite(bool on) {
+    if (depthWriteState == static_cast<int>(on)) return;
+    depthWriteState = on;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+  }
+
+  // ---------- targets
+
+  // Binds the target's framebuffer; returns its size.
+  std::pair<int, int> bindTarget(const TextureRef& target) {
+    if (!target || !target->isRenderTarget()) {
+      if (target) log.warningOnce("not-a-target:" + target->name(), "texture '" + target->name() + "' is not a render target; drawing to the screen");
+      glBindFramebuffer(GL_FRAMEBUFFER, screenFbo.get());
+      return {width, height};
+    }
+    TextureGpu& g = textureGpu(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo.get());
+    return {g.w, g.h};
+  }
+
+  static void setViewport(const PixelRect& r, int targetH) {
+    glViewport(r.x, targetH - (r.y + r.h), r.w, r.h);
+    glScissor(r.x, targetH - (r.y + r.h), r.w, r.h);
+  }
+
+  static PixelRect clampRect(PixelRect r, int w, int h) {
+    const int x0 = std::clamp(r.x, 0, w), y0 = std::clamp(r.y, 0, h);
+    const int x1 = std::clamp(r.x + r.w, 0, w), y1 = std::clamp(r.y + r.h, 0, h);
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  // ---------- drawing
+
+  void uploadView(ProgramGpu& p, const ViewDesc& v, const Mat4& viewProj) {
+    if (p.viewSerial == viewSerial) return;
+    p.viewSerial = viewSerial;
+    p.lastShadowOn = -1;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p.eye, 1, glm::value_ptr(v.eye));
+    glUniform3fv(p.forward, 1, glm::value_ptr(v.forward));
+    glUniform1f(p.ortho, v.orthographic ? 1.0f : 0.0f);
+    const Vec3 dir = glm::length(v.light.direction) > 0 ? glm::normalize(v.light.direction) : Vec3(0, -1, 0);
+    glUniform3fv(p.lightDir, 1, glm::value_ptr(dir));
+    const Vec3 lc = v.light.enabled ? Vec3(v.light.color) * v.light.intensity : Vec3(0);
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(lc));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(Vec3(v.ambient)));
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(v.light.shadowViewProj));
+    glUniform1f(p.shadowStrength, v.light.shadowStrength);
+  }
+
+  void uploadMaterial(ProgramGpu& p, const MaterialGpu& mg, const Shader& shader, const Texture* drawing,
+                      GLuint substitute, const TextureRef* mainTexOverride) {
+    for (size_t i = 0; i < p.props.size() && i < mg.values.size(); ++i) {
+      const PropUniform& u = p.props[i];
+      const PropertyValue& v = mg.values[i];
+      if (u.type == PropertyType::Texture) {
+        if (u.unit < 0) continue;
+        const ShaderProperty& sp = shader.properties[i];
+        const TextureRef& t = (mainTexOverride && sp.name == "_MainTex") ? *mainTexOverride : v.texture;
+        bindTexture(u.unit, sampleId(t, defaultTexture(sp), drawing, substitute));
+        continue;
+      }
+      if (u.location < 0) continue;
+      const Vec4 now = u.type == PropertyType::Float ? Vec4(v.f, 0, 0, 0) : v.v;
+      if (now == p.last[i]) continue;
+      p.last[i] = now;
+      if (u.type == PropertyType::Float)
+        glUniform1f(u.location, now.x);
+      else
+        glUniform4fv(u.location, 1, glm::value_ptr(now));
+    }
+  }
+
+  void drawItem(const DrawItem& item, const ViewDesc& view, const Mat4& viewProj, bool shadowPass) {
+    if (!item.mesh || !item.material) return;
+    MeshGpu& mesh = meshGpu(item.mesh);
+    if (mesh.count == 0) return;
+    const Material& mat = *item.material;
+    ProgramGpu* p = nullptr;
+    const Shader* shader = nullptr;
+    if (shadowPass) {
+      p = &programGpu(shadowShader.get(), shadowShader);
+      shader = shadowShader.get();
+    } else {
+      shader = mat.shader() ? mat.shader().get() : placeholderShader.get();
+      p = &programGpu(shader, mat.shader() ? mat.shader() : std::shared_ptr<const Shader>(placeholderShader));
+      if (programs[shader].failed) shader = placeholderShader.get();
+    }
+    useProgram(p->program.get());
+    uploadView(*p, view, viewProj);
+    if (!shadowPass) {
+      const MaterialGpu& mg = materialGpu(item.material, shader);
+      uploadMaterial(*p, mg, *shader, view.target.get(), 0, nullptr);
+      const float so = (view.light.shadows && item.receiveShadows) ? 1.0f : 0.0f;
+      if (so != p->lastShadowOn) {
+        glUniform1f(p->shadowOn, so);
+        p->lastShadowOn = so;
+      }
+      setBlend(mat.blend());
+      setDepthWrite(!mat.transparent());
+      setCull(mat.cullBackFaces());
+      const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.model));
+      glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(nm));
+    } else {
+      setCull(false);
+    }
+    glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glBindVertexArray(mesh.vao.get());
+    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    ++current.drawCalls;
+  }
+
+  void shadowPassFor(const ViewDesc& view, const std::vector<DrawItem>& casters) {
+    bindTexture(kShadowUnit, 0);  // not sampled while it is written
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.get());
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    setDepthWrite(true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    ++viewSerial;
+    ViewDesc lightView = view;
+    for (const auto& c : casters) drawItem(c, lightView, view.light.shadowViewProj, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++viewSerial;
+  }
+
+  void drawView(const ViewDesc& view, const std::vector<DrawItem>& items, const std::vector<DrawItem>& casters) {
+    ++current.views;
+    const bool shadows = view.light.enabled && view.light.shadows && !casters.empty();
+    if (shadows) shadowPassFor(view, casters);
+    bindTexture(kShadowUnit, shadowMap.get());
+    auto [tw, th] = bindTarget(view.target);
+    const PixelRect r = clampRect(view.viewport, tw, th);
+    if (r.w <= 0 || r.h <= 0) return;
+    setViewport(r, th);
+    glEnable(GL_SCISSOR_TEST);
+    setDepthWrite(true);
+    if (view.clear == ClearMode::Color || view.clear == ClearMode::Skybox) {
+      glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (view.clear == ClearMode::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    ++viewSerial;
+    ViewDesc v = view;
+    v.light.shadows = shadows;
+    const Mat4 viewProj = view.projection * view.view;
+    for (const auto& item : items) drawItem(item, v, viewProj, false);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+  }
+
+  void drawCanvas(const UiCanvasDraw& canvas, const Mat4& viewProj, const Mat4& model) {
+    ProgramGpu& p = programGpu(uiShader.get(), uiShader);
+    useProgram(p.program.get());
+    p.viewSerial = 0;  // UI uploads its own matrices
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    setBlend(BlendMode::Transparent);
+    setCull(false);
+    setDepthWrite(false);
+    glBindVertexArray(uiVao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo.get());
+    for (const auto& b : canvas.batches) {
+      if (b.vertices.empty() || b.indices.empty()) continue;
+      const auto nverts = b.vertices.size();
+      if (!std::all_of(b.indices.begin(), b.indices.end(), [&](uint32_t i) { return i < nverts; })) {
+        log.warningOnce("ui-indices", "a UI batch has indices past its vertices; skipped");
+        continue;
+      }
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(nverts * sizeof(UiVertex)), b.vertices.data(),
+                   GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint32_t)),
+                   b.indices.data(), GL_STREAM_DRAW);
+      bindTexture(0, b.texture ? sampleId(b.texture, white.get(), nullptr, 0) : white.get());
+      glUniform1f(p.alphaTexture, b.alphaTexture ? 1.0f : 0.0f);
+      glUniform4fv(p.clip, 1, glm::value_ptr(b.clip));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_INT, nullptr);
+      ++current.uiBatches;
+      ++current.drawCalls;
+    }
+    glBindVertexArray(0);
+  }
+
+  // Copies a render target into the scratch texture (for blits that read their target).
+  GLuint copyToScratch(const TextureGpu& t) {
+    if (!scratchColor || scratchW != t.w || scratchH != t.h) {
+      scratchColor = gl::Texture(gl::genTexture());
+      glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+      bound[kUploadUnit] = 0;
+      glBindTexture(GL_TEXTURE_2D, scratchColor.get());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindFramebuffer(GL_FRAMEBUFFER, scratchFbo.get());
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratchColor.get(), 0);
+      scratchW = t.w;
+      scratchH = t.h;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFbo.get());
+    glBlitFramebuffer(0, 0, t.w, t.h, 0, 0, t.w, t.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return scratchColor.get();
+  }
+
+  void blit(const TextureRef& source, const Material& material, const TextureRef& target) {
+    if (!target || !target->isRenderTarget()) {
+      log.warningOnce("blit-target", "blit needs a render-target texture; nothing drawn");
+      return;
+    }
+    TextureGpu& tg = textureGpu(target);
+    const GLuint substitute = copyToScratch(tg);
+    const Shader* shader = material.shader() ? material.shader().get() : copyShader.get();
+    ProgramGpu* p = &programGpu(shader, material.shader() ? material.shader() : std::shared_ptr<const Shader>(copyShader));
+    if (programs[shader].failed) shader = placeholderShader.get();
+    glBindFramebuffer(GL_FRAMEBUFFER, tg.fbo.get());
+    glViewport(0, 0, tg.w, tg.h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    setCull(false);
+    setBlend(material.blend());
+    useProgram(p->program.get());
+    ViewDesc v;
+    ++viewSerial;
+    uploadView(*p, v, Mat4(1.0f));
+    // Values of a material not owned by a shared_ptr are resolved afresh each blit.
+    MaterialGpu mg;
+    for (const auto& prop : shader->properties) mg.values.push_back(material.effective(prop));
+    uploadMaterial(*p, mg, *shader, target.get(), substitute, &source);
+    glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(Mat4(1.0f)));
+    glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+    MeshGpu& q = meshGpu(blitQuad);
+    glBindVertexArray(q.vao.get());
+    glDrawElements(GL_TRIANGLES, q.count, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    ++current.drawCalls;
+  }
+
+  Image readPixels(const TextureRef& target) {
+    auto [w, h] = bindTarget(target);
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    flipRows(img.rgba, w, h);
+    return img;
+  }
+
+  void sweep() {
+    auto prune = [](auto& map) {
+      for (auto it = map.begin(); it != map.end();)
+        it = it->second.owner.expired() ? map.erase(it) : std::next(it);
+    };
+    prune(meshes);
+    prune(textures);
+    prune(materials);
+    for (auto it = programs.begin(); it != programs.end();) {
+      const bool builtinShader = it->first == placeholderShader.get() || it->first == shadowShader.get() ||
+                                 it->first == uiShader.get() || it->first == copyShader.get();
+      it = (!builtinShader && it->second.owner.expired()) ? programs.erase(it) : std::next(it);
+    }
+  }
+};
+
+// ---------------------------------------------------------------- GlRenderer
+
+GlRenderer::GlRenderer(Tag, std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlRenderer::~GlRenderer() {
+  if (impl_ && impl_->context) {
+    impl_->context->makeCurrent();
+    // GPU objects go before the context that owns them.
+    impl_->meshes.clear();
+    impl_->textures.clear();
+    impl_->programs.clear();
+    impl_->materials.clear();
+    impl_->screenFbo.reset();
+    impl_->screenColor.reset();
+    impl_->screenDepth.reset();
+    impl_->shadowFbo.reset();
+    impl_->shadowMap.reset();
+    impl_->scratchFbo.reset();
+    impl_->scratchColor.reset();
+    impl_->white.reset();
+    impl_->black.reset();
+    impl_->clear.reset();
+    impl_->uiVao.reset();
+    impl_->uiVbo.reset();
+    impl_->uiIbo.reset();
+  }
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::unique_ptr<GlContext> context, int width, int height, Log& log,
+                                               std::string* error) {
+  if (!context) {
+    if (error) *error = "no GL context";
+    return nullptr;
+  }
+  const bool headless = context->headless();
+  auto impl = std::make_unique<Impl>(std::move(context), log);
+  if (!headless) {
+    width = impl->context->drawableWidth();
+    height = impl->context->drawableHeight();
+  }
+  if (!impl->init(width, height, error)) return nullptr;
+  return std::make_unique<GlRenderer>(Tag{}, std::move(impl));
+}
+
+GlContext& GlRenderer::context() { return *impl_->context; }
+
+std::string GlRenderer::name() const {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return "OpenGL " + std::string(version ? version : "?") + " on " + (renderer ? renderer : "?") + ", " +
+         impl_->context->description();
+}
+
+int GlRenderer::width() const { return impl_->width; }
+int GlRenderer::height() const { return impl_->height; }
+
+void GlRenderer::beginFrame() {
+  Impl& d = *impl_;
+  d.context->makeCurrent();
+  if (!d.context->headless()) d.resizeScreen(d.context->drawableWidth(), d.context->drawableHeight());
+  d.current = {};
+  d.bound.fill(0);
+  d.usedProgram = 0;
+  d.blendState = d.cullState = d.depthWriteState = -1;
+}
+
+void GlRenderer::drawView(const ViewDesc& view, const std::vector<DrawItem>& items,
+                          const std::vector<DrawItem>& shadowCasters) {
+  impl_->drawView(view, items, shadowCasters);
+}
+
+void GlRenderer::drawWorldCanvas(const ViewDesc& view, const UiCanvasDraw& canvas) {
+  Impl& d = *impl_;
+  auto [tw, th] = d.bindTarget(view.target);
+  const PixelRect r = Impl::clampRect(view.viewport, tw, th);
+  if (r.w <= 0 || r.h <= 0) return;
+  Impl::setViewport(r, th);
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  d.drawCanvas(canvas, view.projection * view.view, canvas.model);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::drawScreenCanvas(const UiCanvasDraw& canvas) {
+  Impl& d = *impl_;
+  glBindFramebuffer(GL_FRAMEBUFFER, d.screenFbo.get());
+  glViewport(0, 0, d.width, d.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(d.width), static_cast<float>(d.height), 0.0f, -1000.0f, 1000.0f);
+  d.drawCanvas(canvas, ortho, Mat4(1.0f));
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::blit(const TextureRef& source, const Material& material, const TextureRef& target) {
+  impl_->blit(source, material, target);
+}
+
+void GlRenderer::clearTarget(const TextureRef& target, const Color& color) {
+  Impl& d = *impl_;
+  d.bindTarget(target);
+  glDisable(GL_SCISSOR_TEST);
+  d.setDepthWrite(true);
+  glClearColor(color.r, color.g, color.b, color.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+Image GlRenderer::readPixels(const TextureRef& target) {
+  if (target && !target->isRenderTarget()) return target->image();
+  return impl_->readPixels(target);
+}
+
+void GlRenderer::endFrame() {
+  Impl& d = *impl_;
+  if (!d.context->headless()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.screenFbo.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.context->drawableWidth(), d.context->drawableHeight(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    d.context->swap();
+  } else {
+    glFlush();
+  }
+  if (++d.frame % kSweepEvery == 0) d.sweep();
+  d.stats = d.current;
+}
+
+const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+
+void GlRenderer::finish() { glFinish(); }
+
+std::unique_ptr<GlRenderer> createHeadlessRenderer(int width, int height, Log& log, std::string* error) {
+  auto ctx = createHeadlessGlContext(error);
+  if (!ctx) return nullptr;
+  return GlRenderer::create(std::move(ctx), width, height, log, error);
+}
+
+std::unique_ptr<GlRenderer> createWindowRenderer(const WindowOptions& options, Log& log, std::string* error) {
+  auto window = SdlWindow::create(options, error);
+  if (!window) return nullptr;
+  return GlRenderer::create(std::move(window), options.width, options.height, log, error);
+}
+
+}  // namespace fp

@@ -1,0 +1,109 @@
+#include "platform/render/line_renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/node.h"
+#include "platform/render/render_assets.h"
+
+namespace fp {
+
+void LineRenderer::setPositionCount(int n) { positions.resize(static_cast<size_t>(std::max(n, 0)), Vec3(0)); }
+
+void LineRenderer::setPosition(int i, const Vec3& p) {
+  if (i >= 0 && i < positionCount()) positions[static_cast<size_t>(i)] = p;
+}
+
+Vec3 LineRenderer::getPosition(int i) const {
+  return (i >= 0 && i < positionCount()) ? positions[static_cast<size_t>(i)] : Vec3(0);
+}
+
+float LineRenderer::widthAt(float t) const {
+  t = std::clamp(t, 0.0f, 1.0f);
+  float w = startWidth + (endWidth - startWidth) * t;
+  if (!widthCurve.empty()) {
+    std::vector<Vec2> keys = widthCurve;
+    std::sort(keys.begin(), keys.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x; });
+    if (t <= keys.front().x) {
+      w = keys.front().y;
+    } else if (t >= keys.back().x) {
+      w = keys.back().y;
+    } else {
+      for (size_t i = 0; i + 1 < keys.size(); ++i)
+        if (t <= keys[i + 1].x) {
+          const float span = keys[i + 1].x - keys[i].x;
+          const float f = span > 0 ? (t - keys[i].x) / span : 0;
+          w = keys[i].y + (keys[i + 1].y - keys[i].y) * f;
+          break;
+        }
+    }
+  }
+  return w * widthMultiplier;
+}
+
+std::vector<Vec3> LineRenderer::worldPositions() const {
+  std::vector<Vec3> pts = positions;
+  if (!useWorldSpace && node()) {
+    const Mat4& m = node()->worldMatrix();
+    for (auto& p : pts) p = Vec3(m * Vec4(p, 1));
+  }
+  if (loop && pts.size() > 2) pts.push_back(pts.front());
+  return pts;
+}
+
+Bounds LineRenderer::worldBounds() {
+  const auto pts = worldPositions();
+  if (pts.empty()) return {};
+  Bounds b{pts.front(), pts.front()};
+  for (const auto& p : pts) {
+    b.min = glm::min(b.min, p);
+    b.max = glm::max(b.max, p);
+  }
+  const float w = std::max(std::abs(widthAt(0)), std::abs(widthAt(1))) * 0.5f;
+  b.min -= Vec3(w);
+  b.max += Vec3(w);
+  return b;
+}
+
+void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out) const {
+  out.vertices.clear();
+  out.indices.clear();
+  const auto pts = worldPositions();
+  if (pts.size() >= 2) {
+    std::vector<float> along(pts.size(), 0);
+    for (size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
+    const float total = along.back() > 0 ? along.back() : 1;
+    const Vec3 planeNormal = node() ? node()->forward() : kForward;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Vec3 prev = pts[i > 0 ? i - 1 : i];
+      const Vec3 next = pts[i + 1 < pts.size() ? i + 1 : i];
+      Vec3 tangent = next - prev;
+      if (glm::length(tangent) < 1e-8f) tangent = kRight;
+      tangent = glm::normalize(tangent);
+      const Vec3 facing = alignment == LineAlignment::TransformZ ? planeNormal
+                          : orthographic                         ? -viewForward
+                                                                 : eye - pts[i];
+      Vec3 side = glm::cross(tangent, facing);
+      if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kUp);
+      if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kRight);
+      side = glm::normalize(side);
+      const float t = along[i] / total;
+      const float half = widthAt(t) * 0.5f;
+      const Color c = glm::mix(startColor, endColor, t);
+      const Vec3 n = glm::length(facing) > 0 ? glm::normalize(facing) : -kForward;
+      out.vertices.push_back({pts[i] - side * half, n, {t, 0}, c});
+      out.vertices.push_back({pts[i] + side * half, n, {t, 1}, c});
+    }
+    for (uint32_t i = 0; i + 1 < pts.size(); ++i) {
+      const uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+      out.indices.insert(out.indices.end(), {a, b, d, a, d, c});
+    }
+  }
+  out.touch();
+}
+
+MaterialRef LineRenderer::defaultMaterial() {
+  if (RenderAssets* a = renderAssets()) return a->material("Line");
+  return nullptr;
+}
+
+}  // namespace fp

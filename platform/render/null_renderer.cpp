@@ -1,0 +1,55 @@
+#include "platform/render/null_renderer.h"
+
+namespace fp {
+
+void NullRenderer::beginFrame() {
+  views_.clear();
+  current_ = {};
+  currentScreenCanvases_ = 0;
+}
+
+void NullRenderer::drawView(const ViewDesc& view, const std::vector<DrawItem>& items, const std::vector<DrawItem>&) {
+  views_.push_back({view, items, 0});
+  ++current_.views;
+  current_.drawCalls += static_cast<int>(items.size());
+  if (view.clear == ClearMode::Color || view.clear == ClearMode::Skybox) {
+    if (view.target)
+      cleared_[view.target.get()] = view.clearColor;
+    else
+      screenClear_ = view.clearColor;
+  }
+}
+
+void NullRenderer::drawWorldCanvas(const ViewDesc&, const UiCanvasDraw& canvas) {
+  if (!views_.empty()) ++views_.back().worldCanvases;
+  current_.uiBatches += static_cast<int>(canvas.batches.size());
+}
+
+void NullRenderer::drawScreenCanvas(const UiCanvasDraw& canvas) {
+  ++currentScreenCanvases_;
+  current_.uiBatches += static_cast<int>(canvas.batches.size());
+}
+
+void NullRenderer::blit(const TextureRef&, const Material&, const TextureRef&) { ++blits_; }
+
+void NullRenderer::clearTarget(const TextureRef& target, const Color& color) {
+  if (target)
+    cleared_[target.get()] = color;
+  else
+    screenClear_ = color;
+}
+
+Image NullRenderer::readPixels(const TextureRef& target) {
+  if (!target) return Image(width_, height_, screenClear_);
+  if (!target->isRenderTarget()) return target->image();
+  auto it = cleared_.find(target.get());
+  return Image(target->width(), target->height(), it == cleared_.end() ? Color(0, 0, 0, 0) : it->second);
+}
+
+void NullRenderer::endFrame() {
+  last_ = views_;
+  stats_ = current_;
+  screenCanvases_ = currentScreenCanvases_;
+}
+
+}  // namespace fp

@@ -1,0 +1,290 @@
+#include "platform/render/render_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/png.h"
+
+namespace fp {
+
+namespace {
+
+constexpr int kTransparentQueue = 2500;
+constexpr float kShadowDistance = 80;  // casters farther from the eye cast no shadow
+
+template <class T>
+void addUnique(std::vector<Ref<T>>& list, T& c) {
+  for (auto& r : list)
+    if (r.get() == &c) return;
+  list.push_back(c.template refAs<T>());
+}
+
+template <class T>
+void removeFrom(std::vector<Ref<T>>& list, T& c) {
+  std::erase_if(list, [&](const Ref<T>& r) { return !r || r.get() == &c; });
+}
+
+}  // namespace
+
+RenderService::RenderService(World& world, std::unique_ptr<Renderer> renderer)
+    : world_(world), renderer_(std::move(renderer)), assets_(world.assets().contentRoot(), world.log()) {
+  placeholder_ = std::make_shared<Material>(assets_.placeholderShader(), "Placeholder");
+  // Components enabled before the service existed register now.
+  world.forEachNode(
+      [&](Node& n) {
+        if (!n.activeInHierarchy()) return;
+        for (auto& c : n.components()) {
+          if (!c->isActiveAndEnabled()) continue;
+          if (auto* r = dynamic_cast<RendererComponent*>(c.get())) addRenderer(*r);
+          if (auto* cam = dynamic_cast<Camera*>(c.get())) addCamera(*cam);
+          if (auto* l = dynamic_cast<Light*>(c.get())) addLight(*l);
+        }
+      },
+      false);
+}
+
+RenderService::~RenderService() = default;
+
+void RenderService::addRenderer(RendererComponent& r) { addUnique(renderers_, r); }
+void RenderService::removeRenderer(RendererComponent& r) { removeFrom(renderers_, r); }
+void RenderService::addCamera(Camera& c) { addUnique(cameras_, c); }
+void RenderService::removeCamera(Camera& c) { removeFrom(cameras_, c); }
+void RenderService::addLight(Light& l) { addUnique(lights_, l); }
+void RenderService::removeLight(Light& l) { removeFrom(lights_, l); }
+
+std::vector<Camera*> RenderService::cameras() {
+  std::vector<Camera*> out;
+  for (auto& r : cameras_)
+    if (Camera* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+Camera* RenderService::mainCamera() {
+  const auto cams = cameras();
+  for (Camera* c : cams)
+    if (c->node()->compareTag("MainCamera")) return c;
+  for (Camera* c : cams)
+    if (!c->targetTexture()) return c;
+  return nullptr;
+}
+
+Light* RenderService::mainLight() {
+  Light* first = nullptr;
+  for (auto& r : lights_) {
+    Light* l = r.get();
+    if (!l || !l->isActiveAndEnabled()) continue;
+    if (l->node()->compareTag("MainLight")) return l;
+    if (!first) first = l;
+  }
+  return first;
+}
+
+// ---------------------------------------------------------------- frame
+
+void RenderService::onRender(World&) {
+  const auto start = std::chrono::steady_clock::now();
+  inFrame_ = true;
+  renderer_->beginFrame();
+  ui_.clear();
+  if (uiSource_) uiSource_(ui_);
+  Light* light = mainLight();
+  const auto cams = cameras();
+  const bool screenDrawn = std::any_of(cams.begin(), cams.end(), [](Camera* c) { return !c->targetTexture(); });
+  if (!screenDrawn) renderer_->clearTarget(nullptr, {0, 0, 0, 1});
+  for (Camera* cam : cams) drawCamera(*cam, light);
+
+  std::vector<const UiCanvasDraw*> screen;
+  for (const auto& c : ui_.canvases)
+    if (!c.worldSpace) screen.push_back(&c);
+  std::stable_sort(screen.begin(), screen.end(),
+                   [](const UiCanvasDraw* a, const UiCanvasDraw* b) { return a->sortOrder < b->sortOrder; });
+  for (const auto* c : screen) renderer_->drawScreenCanvas(*c);
+  renderer_->endFrame();
+  inFrame_ = false;
+  if (checked_.size() > 4096) checked_.clear();
+  lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RenderService::renderCamera(Camera& camera) {
+  drawCamera(camera, mainLight());
+}
+
+ViewDesc RenderService::viewFor(Camera& cam, const Light* light) {
+  ViewDesc v;
+  TextureRef t = cam.targetTexture();
+  if (t && !t->isRenderTarget()) {
+    world_.log().warningOnce("camera-target:" + t->name(),
+                             "camera '" + cam.node()->name() + "': texture '" + t->name() +
+                                 "' is not a render target; drawing to the screen");
+    t = nullptr;
+  }
+  v.target = t;
+  v.viewport = cam.pixelRect();
+  switch (cam.clearFlags) {
+    case CameraClear::Skybox: v.clear = ClearMode::Skybox; break;
+    case CameraClear::SolidColor: v.clear = ClearMode::Color; break;
+    case CameraClear::DepthOnly: v.clear = ClearMode::DepthOnly; break;
+    case CameraClear::Nothing: v.clear = ClearMode::Nothing; break;
+  }
+  v.clearColor = cam.backgroundColor;
+  v.view = cam.viewMatrix();
+  v.projection = cam.projectionMatrix();
+  v.eye = cam.position();
+  v.forward = cam.forward();
+  v.orthographic = cam.orthographic;
+  if (light) {
+    v.light.enabled = true;
+    v.light.direction = light->direction();
+    v.light.color = light->color;
+    v.light.intensity = light->intensity;
+    v.light.shadows = light->shadows != LightShadows::None && light->shadowStrength > 0;
+    v.light.shadowStrength = light->shadowStrength;
+    v.ambient = light->ambientColor;
+  } else {
+    v.ambient = {0.6f, 0.6f, 0.6f, 1};
+  }
+  return v;
+}
+
+void RenderService::checkMaterial(const Material& m) {
+  uint64_t& seen = checked_[&m];
+  if (seen == m.version()) return;
+  seen = m.version();
+  const auto& sh = m.shader();
+  if (!sh || sh->placeholder) return;
+  for (const auto& name : m.unknownProperties())
+    world_.log().warningOnce("material-prop:" + sh->name + ":" + name,
+                             "shader '" + sh->name + "' has no property '" + name + "' (kept on material '" +
+                                 m.name() + "')");
+}
+
+void RenderService::drawCamera(Camera& cam, const Light* light) {
+  if (!cam.node()) return;
+  ViewDesc v = viewFor(cam, light);
+  items_.clear();
+  casters_.clear();
+  std::erase_if(renderers_, [](const Ref<RendererComponent>& r) { return !r; });
+  for (auto& ref : renderers_) {
+    RendererComponent* r = ref.get();
+    Node* n = r->node();
+    if (!n || !r->isActiveAndEnabled() || !cam.cullingMask.contains(n->layer())) continue;
+    MeshRef mesh;
+    Mat4 model(1.0f);
+    Vec3 center;
+    bool missingMesh = false;
+    if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+      line->buildRibbon(v.eye, v.forward, v.orthographic, *line->ribbon());
+      mesh = line->ribbon();
+      if (mesh->indices.empty()) continue;
+      center = mesh->bounds().center();
+    } else if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      mesh = mr->sharedMesh();
+      if (!mesh) continue;
+      missingMesh = assets_.isPlaceholder(*mesh);
+      model = n->worldMatrix();
+      center = Vec3(model * Vec4(mesh->bounds().center(), 1));
+    } else {
+      continue;
+    }
+    const float dist = v.orthographic ? glm::dot(center - v.eye, v.forward) : glm::length(center - v.eye);
+    const auto mats = r->drawMaterials();
+    if (mats.empty()) {
+      world_.log().warningOnce("no-material:" + n->path(), "renderer on '" + n->path() + "' has no material; drawing magenta");
+    }
+    const size_t passes = std::max<size_t>(mats.size(), 1);
+    for (size_t i = 0; i < passes; ++i) {
+      MaterialRef m = i < mats.size() ? mats[i] : nullptr;
+      if (!m || missingMesh) m = placeholder_;
+      checkMaterial(*m);
+      DrawItem item{mesh, m, model, dist, r->castShadows, r->receiveShadows};
+      if (v.light.shadows && r->castShadows && !m->transparent() && dist < kShadowDistance &&
+          !dynamic_cast<LineRenderer*>(r))
+        casters_.push_back(item);
+      items_.push_back(std::move(item));
+    }
+  }
+  std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    const int qa = a.material->renderQueue(), qb = b.material->renderQueue();
+    const bool ta = qa >= kTransparentQueue, tb = qb >= kTransparentQueue;
+    if (ta != tb) return !ta;
+    if (qa != qb) return qa < qb;
+    if (ta) return a.distance > b.distance;  // back to front
+    if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
+    return a.distance < b.distance;  // front to back
+  });
+
+  if (!casters_.empty()) {
+    // Fit the light's view around the casters near the eye.
+    Bounds b{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
+    for (const auto& c : casters_) {
+      const Bounds wb = transformBounds(c.mesh->bounds(), c.model);
+      b.min = glm::min(b.min, wb.min);
+      b.max = glm::max(b.max, wb.max);
+    }
+    const Vec3 center = b.center();
+    const float radius = std::max(glm::length(b.extents()), 0.5f);
+    const Vec3 dir = glm::length(v.light.direction) > 0 ? glm::normalize(v.light.direction) : Vec3(0, -1, 0);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
+    const Mat4 lightView = glm::lookAtLH(center - dir * (radius * 2), center, up);
+    const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, radius * 4 + 200);
+    v.light.shadowViewProj = lightProj * lightView;
+  } else {
+    v.light.shadows = false;
+  }
+
+  renderer_->drawView(v, items_, casters_);
+  for (const auto& c : ui_.canvases)
+    if (c.worldSpace && cam.cullingMask.contains(c.layer)) renderer_->drawWorldCanvas(v, c);
+  cameraRendered.invoke(&cam);
+}
+
+// ---------------------------------------------------------------- read-back
+
+Image RenderService::readPixels() { return renderer_->readPixels(nullptr); }
+
+Image RenderService::readTexture(const TextureRef& target) {
+  if (!target) return {};
+  return renderer_->readPixels(target);
+}
+
+bool RenderService::saveScreenshot(const std::filesystem::path& path, std::string* error) {
+  std::string why;
+  const bool ok = savePng(readPixels(), path, &why);
+  if (!ok) {
+    world_.log().warning("screenshot not saved to " + path.string() + ": " + why);
+    if (error) *error = why;
+  }
+  return ok;
+}
+
+TextureRef RenderService::createRenderTarget(int width, int height, std::string name) {
+  return Texture::makeRenderTarget(width, height, std::move(name));
+}
+
+void RenderService::blit(const TextureRef& source, const Material& material, const TextureRef& target) {
+  renderer_->blit(source, material, target);
+}
+
+void RenderService::clearTarget(const TextureRef& target, const Color& color) { renderer_->clearTarget(target, color); }
+
+void RenderService::dumpState(nlohmann::json& out) const {
+  const RenderStats& s = renderer_->stats();
+  out["render"] = {{"renderer", renderer_->name()},
+                   {"width", renderer_->width()},
+                   {"height", renderer_->height()},
+                   {"views", s.views},
+                   {"drawCalls", s.drawCalls},
+                   {"uiBatches", s.uiBatches}};
+}
+
+}  // namespace fp

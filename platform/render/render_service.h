@@ -1,0 +1,110 @@
+// RenderService: the engine service that draws each frame. In its render phase it
+// renders every enabled camera in depth order (its culling mask, clear, light and
+// shadows, opaque objects front to back, transparent ones back to front, lines, and the
+// world-space UI canvases on its layers), then the screen-space UI canvases in sort
+// order over the screen output.
+//
+// Create it with a back-end and add it to the world before scenes load:
+//   world.addService(std::make_unique<RenderService>(world, createHeadlessRenderer(...)));
+// The UI hands its draw list through setUiSource(). Owns the back-end and the render
+// assets; cameras, renderers and lights register themselves while enabled.
+// Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+#include "platform/render/image.h"
+#include "platform/render/render_assets.h"
+#include "platform/render/renderer.h"
+#include "platform/render/ui_draw_list.h"
+
+namespace fp {
+
+class Camera;
+class Light;
+class RendererComponent;
+
+class RenderService : public Service {
+ public:
+  RenderService(World& world, std::unique_ptr<Renderer> renderer);
+  ~RenderService() override;
+
+  Renderer& renderer() { return *renderer_; }
+  RenderAssets& assets() { return assets_; }
+  int width() const { return renderer_->width(); }
+  int height() const { return renderer_->height(); }
+
+  // The UI's draw list provider, called once per frame before drawing.
+  void setUiSource(std::function<void(UiDrawList&)> source) { uiSource_ = std::move(source); }
+
+  // ---- frame
+  void onRender(World& world) override;
+  // Renders one camera now (outside the frame order) into its target.
+  void renderCamera(Camera& camera);
+  // Fired after each camera has rendered (in the frame or on demand).
+  Event<Camera*> cameraRendered;
+
+  // ---- read-back
+  // The screen output of the last frame.
+  Image readPixels();
+  // The pixels of a render target.
+  Image readTexture(const TextureRef& target);
+  // Writes the last frame as PNG (temporary file, then renamed). False and `error`
+  // (also logged) on failure.
+  bool saveScreenshot(const std::filesystem::path& path, std::string* error = nullptr);
+
+  // ---- render targets
+  TextureRef createRenderTarget(int width, int height, std::string name = {});
+  void blit(const TextureRef& source, const Material& material, const TextureRef& target);
+  void clearTarget(const TextureRef& target, const Color& color);
+
+  // ---- queries
+  // Enabled cameras, by depth (ties in the order they were enabled).
+  std::vector<Camera*> cameras();
+  // The camera on a node tagged "MainCamera", else the first camera drawing to the screen.
+  Camera* mainCamera();
+  // The light that lights the scene, nullptr when none.
+  Light* mainLight();
+  // CPU time of the last frame's render phase, in milliseconds.
+  double lastFrameMs() const { return lastFrameMs_; }
+  const RenderStats& stats() const { return renderer_->stats(); }
+
+  // ---- for the components
+  void addRenderer(RendererComponent& r);
+  void removeRenderer(RendererComponent& r);
+  void addCamera(Camera& c);
+  void removeCamera(Camera& c);
+  void addLight(Light& l);
+  void removeLight(Light& l);
+
+  void dumpState(nlohmann::json& out) const override;
+
+ private:
+  ViewDesc viewFor(Camera& camera, const Light* light);
+  void drawCamera(Camera& camera, const Light* light);
+  void checkMaterial(const Material& m);
+
+  World& world_;
+  std::unique_ptr<Renderer> renderer_;
+  RenderAssets assets_;
+  std::function<void(UiDrawList&)> uiSource_;
+  UiDrawList ui_;
+  std::vector<Ref<RendererComponent>> renderers_;
+  std::vector<Ref<Camera>> cameras_;
+  std::vector<Ref<Light>> lights_;
+  std::unordered_map<const Material*, uint64_t> checked_;
+  std::vector<DrawItem> items_, casters_;
+  MaterialRef placeholder_;
+  double lastFrameMs_ = 0;
+  bool inFrame_ = false;
+};
+
+}  // namespace fp

@@ -16,9 +16,24 @@ target_compile_definitions(fp_options INTERFACE
   GLM_FORCE_DEPTH_ZERO_TO_ONE=0
   FP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
+# Engine libraries that are not in this tree (yet) are left out of a dependency list,
+# so one folder in progress does not stop the others from building.
+function(fp_present_deps out)
+  set(kept)
+  foreach(d ${ARGN})
+    if(d MATCHES "^platform_" AND NOT TARGET ${d})
+      message(STATUS "${d} is not in this tree; left out")
+    else()
+      list(APPEND kept ${d})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # fp_library(NAME DIR <dir> [DEPS ...]): a static library from every .cpp below DIR.
 function(fp_library name)
   cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  fp_present_deps(A_DEPS ${A_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
@@ -28,6 +43,7 @@ endfunction()
 # fp_tests(NAME DIR <dir> [DEPS ...]): one GoogleTest program from every .cpp below DIR.
 function(fp_tests name)
   cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  fp_present_deps(A_DEPS ${A_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
   if(NOT srcs)
     return()

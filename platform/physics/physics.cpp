@@ -14,6 +14,11 @@ namespace fp {
 
 using namespace physics_detail;
 
+namespace {
+// Seconds a body stays still before it may sleep.
+constexpr float kSleepDelay = 0.5f;
+}  // namespace
+
 namespace physics_detail {
 
 // Decides which broadphase pairs reach the narrow phase: triggers meet everything, solids
@@ -125,7 +130,13 @@ void Physics::Impl::rehomeAll() {
 }
 
 void Physics::Impl::forgetPairs(const ColliderRecord* r) {
-  std::erase_if(pairs, [&](const auto& p) { return p.first.a == r || p.first.b == r; });
+  if (r->pairCount == 0) return;
+  std::erase_if(pairs, [&](const PairEntry& p) {
+    if (p.a != r && p.b != r) return false;
+    --p.a->pairCount;
+    --p.b->pairCount;
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------- bodies
@@ -381,6 +392,7 @@ void Physics::Impl::syncStandalone(ColliderRecord& r) {
     if (!r.inWorld && ok) {
       dynamics.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
       r.inWorld = true;
+      ++staticInsertsSinceOptimize;
     } else if (r.inWorld && ok) {
       dynamics.updateSingleAabb(r.object.get());
     }
@@ -396,6 +408,11 @@ void Physics::Impl::sync() {
       if (!r->partOfBody) syncStandalone(*r);
     if (!membershipDirty) break;
     rehomeAll();
+  }
+  // A scene's worth of new colliders leaves the tree that rays walk lopsided.
+  if (staticInsertsSinceOptimize > 64) {
+    broadphase.optimize();
+    staticInsertsSinceOptimize = 0;
   }
   syncedFrame = world.frameCount();
 }
@@ -489,6 +506,14 @@ void Physics::onFixedStep(World&, float dt) {
   for (auto* b : im.bodyOrder) b->preStepVelocity = fromBt(b->body->getLinearVelocity());
   im.dynamics.stepSimulation(dt, 0, dt);
   ++im.steps;
+  // Bodies at rest for kSleepDelay may sleep (the engine's own wait is 2 s): their rest
+  // time is moved past the engine's limit, and the island sleeps once all of it is there.
+  for (auto* b : im.bodyOrder) {
+    btRigidBody& body = *b->body;
+    if (b->isKinematic || !b->inWorld || !body.isActive()) continue;
+    if (body.getDeactivationTime() >= kSleepDelay && body.getDeactivationTime() < gDeactivationTime)
+      body.setDeactivationTime(gDeactivationTime + dt);
+  }
   im.writeBack();
   im.reportContacts();
   im.syncedFrame = ~0ull;  // nodes moved: the next query syncs again

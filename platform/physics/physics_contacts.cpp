@@ -85,7 +85,7 @@ void notifyCollision(Collider& self, Rigidbody* body, const Collision& c, int ph
   else self.collisionExited.invoke(c);
 }
 
-bool wantsCollision(const Collider& self, const Rigidbody* body) {
+bool findListeners(const Collider& self, const Rigidbody* body) {
   if (self.collisionEntered.listenerCount() || self.collisionStayed.listenerCount() ||
       self.collisionExited.listenerCount())
     return true;
@@ -121,7 +121,26 @@ ColliderRecord* Physics::Impl::resolve(const btCollisionObject* o, int index) co
 }
 
 void Physics::Impl::reportContacts() {
-  std::unordered_map<PairKey, PairState, PairKeyHash> current;
+  // Whether anyone hears a collider's collisions; looked up again when its node (or its
+  // body's node) gains or loses components.
+  auto listens = [&](ColliderRecord* r) {
+    if (r->listenStep == steps) return r->listens;
+    r->listenStep = steps;
+    const Rigidbody* rb = r->body ? r->body->rb : nullptr;
+    const Collider& c = *r->collider;
+    if (c.collisionEntered.listenerCount() || c.collisionStayed.listenerCount() ||
+        c.collisionExited.listenerCount())
+      return r->listens = true;
+    const size_t counts = r->node()->components().size() * 1024 + (rb ? rb->node()->components().size() : 0);
+    if (counts != r->listenCounts) {
+      r->listenCounts = counts;
+      r->listens = findListeners(c, rb);
+    }
+    return r->listens;
+  };
+
+  std::vector<PairEntry> current;
+  current.reserve(pairs.size() + 16);
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -129,85 +148,121 @@ void Physics::Impl::reportContacts() {
     if (n == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    PairEntry* last = nullptr;
+    // Only compound bodies need the per-point child index.
+    auto compound = [](const btCollisionObject* o) { return o->getCollisionShape()->isCompound(); };
+    const bool many0 = compound(o0), many1 = compound(o1);
+    ColliderRecord* only0 = many0 ? nullptr : resolve(o0, -1);
+    ColliderRecord* only1 = many1 ? nullptr : resolve(o1, -1);
     for (int j = 0; j < n; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      ColliderRecord* c0 = resolve(o0, pt.m_index0);
-      ColliderRecord* c1 = resolve(o1, pt.m_index1);
+      ColliderRecord* c0 = many0 ? resolve(o0, pt.m_index0) : only0;
+      ColliderRecord* c1 = many1 ? resolve(o1, pt.m_index1) : only1;
       if (!c0 || !c1 || c0 == c1) continue;
       const bool trigger = c0->trigger || c1->trigger;
       if (pt.getDistance() > (trigger ? kTriggerTouch : kSolidTouch)) continue;
       const bool swap = c1->seq < c0->seq;
-      const PairKey key = swap ? PairKey{c1, c0} : PairKey{c0, c1};
-      PairState& st = current[key];
-      st.trigger = trigger;
-      if (trigger) continue;
+      ColliderRecord* a = swap ? c1 : c0;
+      ColliderRecord* b = swap ? c0 : c1;
+      if (!last || last->a != a || last->b != b) {
+        current.emplace_back();
+        last = &current.back();
+        last->a = a;
+        last->b = b;
+        last->sa = a->seq;
+        last->sb = b->seq;
+        last->trigger = trigger;
+        last->listened = !trigger && (listens(a) || listens(b));
+        last->relativeVelocity = swap ? velocityOf(o0) - velocityOf(o1) : velocityOf(o1) - velocityOf(o0);
+      }
+      if (!last->listened) continue;
       RawContact rc;
       const Vec3 onA = fromBt(pt.getPositionWorldOnA()), onB = fromBt(pt.getPositionWorldOnB());
       const Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from o1 towards o0
       rc.separation = pt.getDistance();
-      if (!swap) {
-        rc.onA = onA;
-        rc.onB = onB;
-        rc.normalBA = normal;
-        st.relativeVelocity = velocityOf(o1) - velocityOf(o0);
-      } else {
-        rc.onA = onB;
-        rc.onB = onA;
-        rc.normalBA = -normal;
-        st.relativeVelocity = velocityOf(o0) - velocityOf(o1);
-      }
-      st.contacts.push_back(rc);
+      rc.onA = swap ? onB : onA;
+      rc.onB = swap ? onA : onB;
+      rc.normalBA = swap ? -normal : normal;
+      last->contacts.push_back(rc);
     }
   }
+  // One entry per pair (compound bodies touch through several manifolds).
+  std::sort(current.begin(), current.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < current.size(); ++i) {
+    if (kept > 0 && current[kept - 1].samePair(current[i])) {
+      auto& dst = current[kept - 1].contacts;
+      dst.insert(dst.end(), current[i].contacts.begin(), current[i].contacts.end());
+      continue;
+    }
+    if (kept != i) current[kept] = std::move(current[i]);
+    ++kept;
+  }
+  current.resize(kept);
 
   struct Note {
+    const PairEntry* entry;
+    int phase;  // 0 enter, 1 stay, 2 exit
+  };
+  std::vector<Note> notes;
+  auto note = [&](const PairEntry& e, int phase) {
+    if (e.trigger || listens(e.a) || listens(e.b)) notes.push_back({&e, phase});
+  };
+  // Walk old and new in step: exits, enters and stays.
+  size_t i = 0, j = 0;
+  while (i < pairs.size() || j < current.size()) {
+    if (j == current.size() || (i < pairs.size() && pairs[i] < current[j])) {
+      note(pairs[i++], 2);
+    } else if (i == pairs.size() || current[j] < pairs[i]) {
+      note(current[j++], 0);
+    } else {
+      note(current[j++], 1);
+      ++i;
+    }
+  }
+  // Exits first (leaving one volume for the next reads as leave, then enter); within a
+  // phase in attach order, so runs repeat exactly.
+  std::stable_sort(notes.begin(), notes.end(), [](const Note& x, const Note& y) {
+    const int px = x.phase == 2 ? 0 : x.phase + 1, py = y.phase == 2 ? 0 : y.phase + 1;
+    return px < py;
+  });
+
+  struct Call {
     Collider* a;
     Collider* b;
     Rigidbody* ba;
     Rigidbody* bb;
-    uint64_t sa, sb;
-    int phase;  // 0 enter, 1 stay, 2 exit
-    PairState state;
+    int phase;
+    bool trigger;
+    Vec3 relativeVelocity;
+    std::vector<RawContact> contacts;
   };
-  std::vector<Note> notes;
-  auto note = [&](const PairKey& k, const PairState& st, int phase) {
-    Note n{k.a->collider, k.b->collider, k.a->body ? k.a->body->rb : nullptr, k.b->body ? k.b->body->rb : nullptr,
-           k.a->seq, k.b->seq, phase, {}};
-    // Collision notes carry contacts only when someone listens.
-    if (!st.trigger && phase != 2 &&
-        (wantsCollision(*n.a, n.ba) || wantsCollision(*n.b, n.bb))) {
-      n.state = st;
-    } else {
-      n.state.trigger = st.trigger;
-      n.state.relativeVelocity = st.relativeVelocity;
-    }
-    if (!st.trigger && phase == 1 && !wantsCollision(*n.a, n.ba) && !wantsCollision(*n.b, n.bb)) return;
-    notes.push_back(std::move(n));
-  };
-  for (auto& [k, st] : pairs)
-    if (!current.count(k)) note(k, st, 2);
-  for (auto& [k, st] : current) note(k, st, pairs.count(k) ? 1 : 0);
-  pairs = std::move(current);
-  // Exits first (leaving one volume for the next reads as leave, then enter), then in
-  // attach order so runs repeat exactly.
-  std::sort(notes.begin(), notes.end(), [](const Note& x, const Note& y) {
-    const int px = x.phase == 2 ? 0 : x.phase + 1, py = y.phase == 2 ? 0 : y.phase + 1;
-    if (px != py) return px < py;
-    if (x.sa != y.sa) return x.sa < y.sa;
-    return x.sb < y.sb;
-  });
-
-  Physics* self = &owner;
+  // Handlers may detach colliders (and so free records): copy what they need first.
+  std::vector<Call> calls;
+  calls.reserve(notes.size());
   for (const Note& n : notes) {
-    if (n.state.trigger) {
+    const PairEntry& e = *n.entry;
+    calls.push_back({e.a->collider, e.b->collider, e.a->body ? e.a->body->rb : nullptr,
+                     e.b->body ? e.b->body->rb : nullptr, n.phase, e.trigger, e.relativeVelocity,
+                     n.phase == 2 ? std::vector<RawContact>{} : e.contacts});
+  }
+  pairs = std::move(current);
+  for (auto* r : colliderOrder) r->pairCount = 0;
+  for (auto& e : pairs) {
+    ++e.a->pairCount;
+    ++e.b->pairCount;
+    e.contacts.clear();
+    e.contacts.shrink_to_fit();
+  }
+
+  for (const Call& n : calls) {
+    if (n.trigger) {
       notifyTrigger(*n.a, n.ba, *n.b, n.phase);
       notifyTrigger(*n.b, n.bb, *n.a, n.phase);
-      if (self) {
-        auto& ev = n.phase == 2 ? self->triggerExited : self->triggerEntered;
-        if (n.phase != 1) {
-          if (n.a->isTrigger) ev.invoke(n.a, n.b);
-          if (n.b->isTrigger) ev.invoke(n.b, n.a);
-        }
+      if (n.phase != 1) {
+        auto& ev = n.phase == 2 ? owner.triggerExited : owner.triggerEntered;
+        if (n.a->isTrigger) ev.invoke(n.a, n.b);
+        if (n.b->isTrigger) ev.invoke(n.b, n.a);
       }
       continue;
     }
@@ -216,13 +271,13 @@ void Physics::Impl::reportContacts() {
     ca.collider = n.b;
     ca.rigidbody = n.bb;
     ca.node = n.b->node();
-    ca.relativeVelocity = n.state.relativeVelocity;
+    ca.relativeVelocity = n.relativeVelocity;
     cb.thisCollider = n.b;
     cb.collider = n.a;
     cb.rigidbody = n.ba;
     cb.node = n.a->node();
-    cb.relativeVelocity = -n.state.relativeVelocity;
-    for (const RawContact& rc : n.state.contacts) {
+    cb.relativeVelocity = -n.relativeVelocity;
+    for (const RawContact& rc : n.contacts) {
       ca.contacts.push_back({rc.onB, rc.normalBA, rc.separation});
       cb.contacts.push_back({rc.onA, -rc.normalBA, rc.separation});
     }

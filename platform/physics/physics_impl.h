@@ -10,6 +10,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -61,6 +62,10 @@ struct ColliderRecord {
   bool warnedPose = false;
   bool warnedShape = false;
   uint64_t seq = 0;  // attach order, for a stable order of notifications
+  int pairCount = 0;  // touching pairs it is in, as of the last step
+  size_t listenCounts = ~size_t(0);  // component counts when `listens` was found
+  uint64_t listenStep = ~0ull;       // step at which it was last asked
+  bool listens = false;              // someone hears its collisions
   Node* node() const { return collider->node(); }
 };
 
@@ -93,26 +98,23 @@ struct BodyRecord {
   bool dynamic() const { return !isKinematic; }
 };
 
-struct PairKey {
-  ColliderRecord* a;
-  ColliderRecord* b;
-  bool operator==(const PairKey&) const = default;
-};
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const {
-    return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-  }
-};
 struct RawContact {
   Vec3 onA{0, 0, 0};
   Vec3 onB{0, 0, 0};
   Vec3 normalBA{0, 1, 0};  // from b towards a
   float separation = 0;
 };
-struct PairState {
+// Two colliders touching after a step; a is the one attached first.
+struct PairEntry {
+  ColliderRecord* a = nullptr;
+  ColliderRecord* b = nullptr;
+  uint64_t sa = 0, sb = 0;  // their attach numbers: the sort key
   bool trigger = false;
-  std::vector<RawContact> contacts;
+  bool listened = false;           // someone hears this collision: contacts were kept
   Vec3 relativeVelocity{0, 0, 0};  // b's velocity minus a's
+  std::vector<RawContact> contacts;
+  bool operator<(const PairEntry& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+  bool samePair(const PairEntry& o) const { return a == o.a && b == o.b; }
 };
 
 class OverlapFilter;
@@ -146,7 +148,9 @@ struct Physics::Impl {
   uint64_t nextSeq = 1;
   uint64_t syncedFrame = ~0ull;
   uint64_t steps = 0;
-  std::unordered_map<physics_detail::PairKey, physics_detail::PairState, physics_detail::PairKeyHash> pairs;
+  std::vector<physics_detail::PairEntry> pairs;  // as of the last step, sorted
+  std::vector<const btDbvtNode*> rayStack;  // reused by every ray query
+  int staticInsertsSinceOptimize = 0;       // the ray tree is rebuilt after many
 
   // ---- records (physics.cpp)
   physics_detail::BodyRecord* nearestBody(const Collider& c) const;

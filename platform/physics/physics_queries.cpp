@@ -90,6 +90,137 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Walks the broadphase along a ray. Boxes and spheres are tested here in closed form
+// (the engine's general convex cast is several times slower); everything else goes to
+// the engine's single-object ray test. Rays that start inside a box or sphere do not
+// hit it.
+struct RayWalker : btBroadphaseRayCallback {
+  RayCollector& out;
+  btTransform fromT, toT;
+  btVector3 from, seg;
+
+  RayWalker(RayCollector& collector, const btVector3& f, const btVector3& t) : out(collector) {
+    from = f;
+    seg = t - f;
+    fromT.setIdentity();
+    fromT.setOrigin(f);
+    toT.setIdentity();
+    toT.setOrigin(t);
+    btVector3 dir = seg.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+    }
+    m_lambda_max = dir.dot(seg);
+  }
+
+  void report(const btCollisionObject* o, btScalar fraction, const btVector3& normal) {
+    if (fraction > out.m_closestHitFraction) return;
+    btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+    out.addSingleResult(r, true);
+  }
+
+  void sphere(const btCollisionObject* o, const btSphereShape& s) {
+    const btVector3 m = from - o->getWorldTransform().getOrigin();
+    const btScalar r = s.getRadius();
+    const btScalar c = m.dot(m) - r * r;
+    if (c <= 0) return;  // starts inside
+    const btScalar a = seg.dot(seg), b = m.dot(seg);
+    const btScalar disc = b * b - a * c;
+    if (disc < 0 || b >= 0) return;
+    const btScalar f = (-b - btSqrt(disc)) / a;
+    if (f < 0 || f > 1) return;
+    report(o, f, (m + seg * f) / r);
+  }
+
+  void box(const btCollisionObject* o, const btBoxShape& b) {
+    const btTransform& t = o->getWorldTransform();
+    const btMatrix3x3& basis = t.getBasis();
+    const btVector3 p = (from - t.getOrigin()) * basis;  // basis transposed times the vector
+    const btVector3 d = seg * basis;
+    const btVector3 h = b.getHalfExtentsWithMargin();
+    btScalar tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+    int axis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+      if (p[i] < -h[i] || p[i] > h[i]) inside = false;
+      if (btFabs(d[i]) < btScalar(1e-12)) {
+        if (p[i] < -h[i] || p[i] > h[i]) return;
+        continue;
+      }
+      btScalar t1 = (-h[i] - p[i]) / d[i], t2 = (h[i] - p[i]) / d[i];
+      if (t1 > t2) std::swap(t1, t2);
+      if (t1 > tmin) {
+        tmin = t1;
+        axis = i;
+      }
+      tmax = std::min(tmax, t2);
+      if (tmin > tmax) return;
+    }
+    if (inside || axis < 0 || tmin < 0 || tmin > 1) return;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    report(o, tmin, basis * n);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (out.m_closestHitFraction == btScalar(0)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!out.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    switch (shape->getShapeType()) {
+      case SPHERE_SHAPE_PROXYTYPE: sphere(o, *static_cast<const btSphereShape*>(shape)); break;
+      case BOX_SHAPE_PROXYTYPE: box(o, *static_cast<const btBoxShape*>(shape)); break;
+      default:
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape,
+                                        o->getWorldTransform(), out);
+    }
+    return true;
+  }
+};
+
+// Front-to-back walk of the broadphase trees that skips boxes beyond the nearest hit so
+// far (the engine's own walk visits everything along the whole ray).
+void walkRay(const btDbvtBroadphase& bp, RayWalker& w, std::vector<const btDbvtNode*>& stack) {
+  btVector3 inv;
+  for (int i = 0; i < 3; ++i) inv[i] = w.seg[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / w.seg[i];
+  const float fx = w.from.x(), fy = w.from.y(), fz = w.from.z();
+  const float ix = inv.x(), iy = inv.y(), iz = inv.z();
+  // Entry fraction of the ray into a box, or 2 when it misses; branch-free, as most of a
+  // query's time is spent here.
+  auto enter = [&](const btDbvtVolume& v) {
+    const btVector3& mn = v.Mins();
+    const btVector3& mx = v.Maxs();
+    const float ax = (mn.x() - fx) * ix, bx = (mx.x() - fx) * ix;
+    const float ay = (mn.y() - fy) * iy, by = (mx.y() - fy) * iy;
+    const float az = (mn.z() - fz) * iz, bz = (mx.z() - fz) * iz;
+    const float t0 = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
+    const float t1 = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::min(std::max(az, bz), 1.0f));
+    return t0 <= t1 ? t0 : 2.0f;
+  };
+  for (const btDbvt* tree : {&bp.m_sets[1], &bp.m_sets[0]}) {
+    if (!tree->m_root) continue;
+    stack.clear();
+    if (enter(tree->m_root->volume) <= 1) stack.push_back(tree->m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* n = stack.back();
+      stack.pop_back();
+      if (n->isleaf()) {
+        if (!w.process(static_cast<const btBroadphaseProxy*>(n->data))) return;
+        continue;
+      }
+      const btScalar best = w.out.m_closestHitFraction;
+      const btScalar e0 = enter(n->childs[0]->volume), e1 = enter(n->childs[1]->volume);
+      const bool firstNear = e0 <= e1;
+      const btDbvtNode* nearN = firstNear ? n->childs[0] : n->childs[1];
+      const btDbvtNode* farN = firstNear ? n->childs[1] : n->childs[0];
+      const btScalar en = firstNear ? e0 : e1, ef = firstNear ? e1 : e0;
+      if (ef <= 1 && ef <= best) stack.push_back(farN);
+      if (en <= 1 && en <= best) stack.push_back(nearN);
+    }
+  }
+}
+
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   Filter filter;
   bool all;
@@ -221,7 +352,8 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, La
   const btVector3 from = toBt(ray.origin), to = toBt(ray.origin + dir * length);
   RayCollector cb(Filter{im, mask, im.hitTriggers(triggers, queriesHitTriggers)}, false);
   cb.m_flags = queriesHitBackfaces ? 0u : static_cast<unsigned>(btTriangleRaycastCallback::kF_FilterBackfaces);
-  im.dynamics.rayTest(from, to, cb);
+  RayWalker walker(cb, from, to);
+  walkRay(im.broadphase, walker, im.rayStack);
   if (!cb.best.rec) return std::nullopt;
   RaycastHit hit = makeHit(cb.best, ray.origin, dir, length);
   im.fillMeshHit(hit, *cb.best.rec, cb.best.triangle, dir);
@@ -238,7 +370,9 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, L
   const float length = clampQueryDistance(maxDistance);
   RayCollector cb(Filter{im, mask, im.hitTriggers(triggers, queriesHitTriggers)}, true);
   cb.m_flags = queriesHitBackfaces ? 0u : static_cast<unsigned>(btTriangleRaycastCallback::kF_FilterBackfaces);
-  im.dynamics.rayTest(toBt(ray.origin), toBt(ray.origin + dir * length), cb);
+  const btVector3 from = toBt(ray.origin), to = toBt(ray.origin + dir * length);
+  RayWalker walker(cb, from, to);
+  walkRay(im.broadphase, walker, im.rayStack);
   std::vector<const RawHit*> raw;
   for (auto& [rec, h] : cb.nearest) raw.push_back(&h);
   std::sort(raw.begin(), raw.end(), [](const RawHit* a, const RawHit* b) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tests/platform/physics/physics_fixture.h"
@@ -32,6 +34,25 @@ TEST_F(RaycastTest, HitReportsNodePointNormalDistance) {
   EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
   EXPECT_FALSE(hit->hasTextureCoord);
   EXPECT_FALSE(physics->raycast(alongZ, 13.9f));  // too short
+}
+
+TEST_F(RaycastTest, ShapesAreHitOnTheirSurfaceAndNotFromInside) {
+  Node* ball = node("Ball", {0, 0, 0});
+  ball->addComponent<SphereCollider>()->radius = 2;
+  Node* turned = node("Turned", {0, 0, 10});
+  turned->setEulerAngles({0, 45, 0});
+  turned->addComponent<BoxCollider>();
+  auto hit = physics->raycast({{0, 1, -10}, {0, 0, 1}}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->node, ball);
+  EXPECT_NEAR(hit->point.z, -std::sqrt(3.0f), 1e-3f);
+  EXPECT_NEAR(glm::length(hit->normal), 1.0f, 1e-4f);
+  EXPECT_NEAR(hit->normal.y, 0.5f, 1e-3f);
+  // From inside the ball the ray goes on to the turned box's corner edge.
+  auto inside = physics->raycast({{0, 0, 0}, {0, 0, 1}}, 100);
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(inside->node, turned);
+  EXPECT_NEAR(inside->point.z, 10 - std::sqrt(0.5f), 1e-3f);
 }
 
 TEST_F(RaycastTest, LayerMaskSkipsOtherLayers) {

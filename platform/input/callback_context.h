@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/event.h"
 #include "platform/input/device_types.h"
 #include "platform/input/input_value.h"
@@ -62,5 +64,17 @@ inline TouchPhase InputCallbackContext::readValue<TouchPhase>() const { return r
 using InputActionHandler = std::function<void(const InputCallbackContext&)>;
 // The typed bindable event that carries an input action notification.
 using EventInputAction = Event<const InputCallbackContext&>;
+
+// A scene-bound operation that takes a notification (an input handler) can be bound to
+// an EventInputAction; a notification can never be the fixed argument written in a file.
+class LoadContext;
+class SaveContext;
+template <class T, class Enable>
+struct SettingTraits;
+template <>
+struct SettingTraits<InputCallbackContext, void> {
+  static void read(InputCallbackContext& v, const nlohmann::json& j, LoadContext& ctx);
+  static nlohmann::json write(const InputCallbackContext& v, SaveContext& ctx);
+};
 
 }  // namespace fp

@@ -2,10 +2,10 @@
 // instance of its action asset, keeps one current action map enabled, and forwards the
 // notifications of every action to the event the scene connects to it.
 //
-//   "components": [{"type": "PlayerInput", "settings": {
+//   "components": [{"type": "PlayerInput",
 //       "actions": "input:MyInputActions", "defaultActionMap": "Player",
 //       "actionEvents": [{"action": "Player/DragRotate",
-//                         "event": [{"target": "#cam/MyCameraController", "op": "OnDragRotate"}]}]}}]
+//                         "event": [{"target": "#cam/MyCameraController", "op": "OnDragRotate"}]}]}]
 //
 // Switching the map works at any time, also before the component first becomes active
 // (the switch is applied when it does). The current map is enabled exactly while the

@@ -16,14 +16,12 @@ InputActionsWrapper::InputActionsWrapper(InputSystem& system, std::string_view a
   valid_ = asset_ != nullptr;
 }
 
-// The instance goes with the wrapper; its subscribers' handles then do nothing. Nothing is
-// canceled on the way out, so no handler runs while its owner is being destroyed.
-InputActionsWrapper::~InputActionsWrapper() {
-  for (auto* a : accessors_) a->clearCallbacks();
-}
+// The accessors (members of the generated class) go first and end their callback
+// subscriptions; then the instance goes, and other subscribers' handles do nothing.
+// Nothing is canceled on the way out, so no handler runs while its owner is destroyed.
+InputActionsWrapper::~InputActionsWrapper() = default;
 
 void InputActionsWrapper::attach(InputMapAccessor& accessor, std::string_view map) {
-  accessors_.push_back(&accessor);
   if (!asset_) return;
   accessor.map_ = asset_->tryFindActionMap(map);
   if (!accessor.map_) {

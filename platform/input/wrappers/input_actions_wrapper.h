@@ -38,7 +38,11 @@ class InputMapAccessor {
   void bindCallbacks(InputAction* a, InputActionHandler h) {
     if (a) subscriptions_.push_back(a->onAny(std::move(h)));
   }
-  void clearCallbacks() { subscriptions_.clear(); }
+  void clearCallbacks() {
+    // Moved out first: ending a subscription must not see the list half cleared.
+    auto old = std::move(subscriptions_);
+    subscriptions_.clear();
+  }
 
   InputActionMap* map_ = nullptr;
 
@@ -81,7 +85,6 @@ class InputActionsWrapper {
 
  private:
   std::shared_ptr<InputActionAsset> asset_;
-  std::vector<InputMapAccessor*> accessors_;
   Log* log_;
   std::string assetName_;
   bool valid_ = true;

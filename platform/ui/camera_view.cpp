@@ -3,13 +3,31 @@
 #include <cmath>
 
 #include "platform/core/node.h"
+#include "platform/render/camera.h"
 
 namespace fp {
 
 CameraView CameraView::fromNode(const Node& node) {
+  if (auto* cam = node.getComponent<Camera>()) return fromCamera(*cam);
   CameraView v;
   v.position = node.position();
   v.rotation = node.rotation();
+  return v;
+}
+
+CameraView CameraView::fromCamera(const Camera& camera) {
+  CameraView v;
+  if (const Node* n = camera.node()) {
+    v.position = n->position();
+    v.rotation = n->rotation();
+  }
+  v.orthographic = camera.orthographic;
+  v.fieldOfView = camera.fieldOfView;
+  v.orthographicSize = camera.orthographicSize;
+  v.nearClip = camera.nearClipPlane;
+  v.farClip = camera.farClipPlane;
+  // The camera's rect runs from the top left; ours from the bottom left.
+  v.viewport = {camera.rect.x, 1.0f - camera.rect.y - camera.rect.w, camera.rect.z, camera.rect.w};
   return v;
 }
 

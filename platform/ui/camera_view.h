@@ -4,22 +4,18 @@
 // Left-handed: the camera looks along its node's +z with +y up. Screen points are
 // pixels with the origin at the bottom-left and y up (as the input devices report them).
 // Plain value; the UI system gets one per camera node from a camera source that the
-// renderer provides (or builds one from the node's transform and defaults).
+// renderer's Camera components describe (or built from the node's transform and defaults).
 #pragma once
 
 #include <optional>
 
 #include "platform/core/math.h"
+#include "platform/render/ray.h"
 
 namespace fp {
 
 class Node;
-
-struct Ray {
-  Vec3 origin{0, 0, 0};
-  Vec3 direction{0, 0, 1};  // unit length
-  Vec3 at(float t) const { return origin + direction * t; }
-};
+class Camera;
 
 struct CameraView {
   Vec3 position{0, 0, 0};
@@ -31,8 +27,10 @@ struct CameraView {
   float farClip = 1000;
   Vec4 viewport{0, 0, 1, 1};  // normalised x, y (from bottom-left), width, height
 
-  // A view from a node's world pose with the defaults above.
+  // A view from a node's world pose: its Camera's projection when it has one, else the
+  // defaults above.
   static CameraView fromNode(const Node& node);
+  static CameraView fromCamera(const Camera& camera);
 };
 
 // The ray through a screen pixel (origin bottom-left) for a screen of `screenSize` pixels.

@@ -5,7 +5,9 @@
 
 #include "platform/core/log.h"
 #include "platform/core/node.h"
+#include "platform/render/camera.h"
 #include "platform/render/png.h"
+#include "platform/render/render_service.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -76,7 +78,17 @@ std::optional<CameraView> UiSystem::cameraView(const Node* cameraNode) const {
 
 Node* UiSystem::eventCamera() const {
   if (Node* n = eventCamera_.get()) return n;
+  if (auto* rs = world_.service<RenderService>())
+    if (Camera* c = rs->mainCamera()) return c->node();
   return world_.findWithTag("MainCamera");
+}
+
+void UiSystem::connectRenderer() {
+  auto* rs = world_.service<RenderService>();
+  if (!rs) return;
+  rs->setUiSource([this](UiDrawList& out) { buildDrawList(out); });
+  setTextureSource([rs](const std::string& path) { return rs->assets().texture(path); });
+  setScreenSize(Vec2(static_cast<float>(rs->width()), static_cast<float>(rs->height())));
 }
 
 Node* UiSystem::cameraFor(const Canvas& canvas) const {
@@ -176,6 +188,8 @@ void UiSystem::updateLayout() {
 }
 
 void UiSystem::buildDrawList(UiDrawList& out) {
+  if (auto* rs = world_.service<RenderService>())
+    setScreenSize(Vec2(static_cast<float>(rs->width()), static_cast<float>(rs->height())));
   updateLayout();
   out.clear();
   for (const CanvasFrame& f : frames_) {
@@ -366,7 +380,11 @@ std::optional<Vec2> UiSystem::screenCenterOf(const Node& node) {
   return r->center();
 }
 
-void UiSystem::onRender(World&) { updateLayout(); }
+void UiSystem::onRender(World&) {
+  if (auto* rs = world_.service<RenderService>())
+    setScreenSize(Vec2(static_cast<float>(rs->width()), static_cast<float>(rs->height())));
+  updateLayout();
+}
 
 void UiSystem::dumpState(nlohmann::json& out) const {
   out["ui"] = {{"screen", {screen_.x, screen_.y}}, {"canvases", canvases().size()}, {"glyphs", atlas_.glyphCount()}};
@@ -375,6 +393,7 @@ void UiSystem::dumpState(nlohmann::json& out) const {
 UiSystem& installUi(World& world, UiSystemOptions options) {
   auto& ui = world.addService(std::make_unique<UiSystem>(world, options));
   world.addService(std::make_unique<UiEventSystem>(world, ui));
+  ui.connectRenderer();
   return ui;
 }
 

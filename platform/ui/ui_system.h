@@ -3,12 +3,14 @@
 // (layout pass), hit-tests canvases by screen point or world ray, and builds the
 // UiDrawList the renderer draws each frame.
 //
-// Wiring (done by the app): setScreenSize() with the window or offscreen size; the
-// renderer's draw-list hook calls buildDrawList(); setTextureSource() to share the
-// renderer's texture cache (the default loads PNGs from content/ itself); setCameraSource()
-// to describe camera nodes (the default takes the node's pose with a 60 degree field of
-// view); setEventCamera() for the camera that sees world-space canvases (default: the
-// node tagged "MainCamera"). Pointer input goes to UiEventSystem.
+// Wiring: installUi() connects it to the world's RenderService when there is one (the
+// renderer draws buildDrawList() each frame, textures come from the render assets, the
+// screen size follows the renderer's output, and the main camera sees world-space
+// canvases). Without a renderer, setScreenSize() sets the size, PNGs are loaded from
+// content/ directly, and the event camera is the node tagged "MainCamera".
+// setCameraSource() may override how camera nodes are read (default: their Camera
+// component, else their pose with a 60 degree field of view). Pointer input goes to
+// UiEventSystem.
 // Owned by the world. Main thread only.
 #pragma once
 
@@ -99,6 +101,8 @@ class UiSystem : public Service {
   std::optional<Vec2> screenCenterOf(const Node& node);
 
   void onRender(World&) override;
+  // Takes the screen size, textures and main camera from the world's RenderService.
+  void connectRenderer();
   void dumpState(nlohmann::json& out) const override;
 
  private:

@@ -334,3 +334,50 @@ TEST_F(ServiceFixture, WrapperOfAMissingAssetIsInvalidNotACrash) {
 
 }  // namespace
 }  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+struct NoLoad : LoadContext {
+  Log log_;
+  Registry reg;
+  Node* resolveNode(std::string_view) override { return nullptr; }
+  Component* resolveComponent(std::string_view) override { return nullptr; }
+  std::shared_ptr<const NodeTemplate> resolveTemplate(std::string_view) override { return nullptr; }
+  const Registry& registry() const override { return reg; }
+  fp::Log& log() override { return log_; }
+};
+
+TEST(InputRefs, ReadFromSceneText) {
+  NoLoad ctx;
+  InputActionAssetRef a;
+  SettingTraits<InputActionAssetRef>::read(a, "input:MyXRI Input Actions", ctx);
+  EXPECT_EQ(a.name, "MyXRI Input Actions");
+  SettingTraits<InputActionAssetRef>::read(a, "MyInputActions", ctx);
+  EXPECT_EQ(a.name, "MyInputActions");
+  EXPECT_THROW(SettingTraits<InputActionAssetRef>::read(a, "input:", ctx), SettingError);
+  EXPECT_THROW(SettingTraits<InputActionAssetRef>::read(a, 3, ctx), SettingError);
+  InputActionReference r;
+  SettingTraits<InputActionReference>::read(r, "input:MyXRI Input Actions/XRI LeftHand/Select", ctx);
+  EXPECT_EQ(r, (InputActionReference{"MyXRI Input Actions", "XRI LeftHand", "Select"}));
+  for (const char* bad : {"input:A/B", "input:A//C", "input:/B/C", "input:A/B/", "input:A/B/C/D"})
+    EXPECT_THROW(SettingTraits<InputActionReference>::read(r, bad, ctx), SettingError) << bad;
+}
+
+TEST_F(ServiceFixture, ResolveSharedAssetsAndActions) {
+  auto a = resolveInputAsset(tw.world(), {"MyXRI Input Actions"});
+  ASSERT_TRUE(a);
+  std::shared_ptr<InputActionAsset> keep;
+  InputAction* sel = resolveInputAction(tw.world(), {"MyXRI Input Actions", "XRI LeftHand", "Select"}, &keep);
+  ASSERT_TRUE(sel);
+  EXPECT_EQ(keep, a);
+  tw.log().clear();
+  EXPECT_EQ(resolveInputAction(tw.world(), {"MyXRI Input Actions", "XRI LeftHand", "Nope"}), nullptr);
+  EXPECT_EQ(tw.log().lines().size(), 1u);
+  TestWorld bare;
+  EXPECT_EQ(resolveInputAsset(bare.world(), {"MyXRI Input Actions"}), nullptr);
+  EXPECT_EQ(bare.log().lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace fp::test

@@ -5,9 +5,12 @@ in vec2 v_uv;
 
 uniform sampler2D _mainTexture;
 uniform sampler2D _brush;
-uniform vec4 _offset;
-uniform vec4 _scale;
-uniform vec4 _albedoColor;
+// Material properties (one buffer per material).
+layout(std140) uniform Material {
+  vec4 _offset;
+  vec4 _scale;
+  vec4 _albedoColor;
+};
 
 out vec4 fragColor;
 

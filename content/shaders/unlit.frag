@@ -7,11 +7,14 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_shadow;
 
-uniform vec4 _albedoColor;
+// Material properties (one buffer per material).
+layout(std140) uniform Material {
+  vec4 _albedoColor;
+  float _LerpValue;
+};
 uniform sampler2D _mainTexture;
 uniform sampler2D _MainTex;
 uniform sampler2D _MainTexB;
-uniform float _LerpValue;
 
 out vec4 fragColor;
 

@@ -52,9 +52,15 @@ struct TextureGpu {
 
 struct PropUniform {
   GLint location = -1;
-  GLint unit = -1;  // textures
+  GLint unit = -1;    // textures
+  GLint offset = -1;  // byte offset inside the "Material" uniform block
   PropertyType type = PropertyType::Float;
 };
+
+// Material values live in a uniform block ("Material", std140) when the shader declares
+// one: switching materials then binds another buffer instead of re-sending uniforms,
+// which costs a copy of every fragment constant per draw on some drivers.
+constexpr GLuint kMaterialBinding = 0;
 
 struct ProgramGpu {
   std::weak_ptr<const Shader> owner;
@@ -65,6 +71,7 @@ struct ProgramGpu {
         shadowStrength = -1;
   GLint texture = -1, alphaTexture = -1, clip = -1;  // UI
   std::vector<PropUniform> props;
+  GLint blockSize = 0;  // 0: no material block
   // What was last uploaded, so unchanged values are not sent again.
   std::vector<Vec4> last;
   uint64_t viewSerial = 0;
@@ -76,6 +83,9 @@ struct MaterialGpu {
   uint64_t version = 0;
   const Shader* shader = nullptr;
   std::vector<PropertyValue> values;  // one per shader property
+  gl::Buffer block;                   // the material block's contents
+  const void* blockLayout = nullptr;  // the program whose layout `block` follows
+  uint64_t blockVersion = 0;
 };
 
 void flipRows(std::vector<uint8_t>& rgba, int w, int h) {
@@ -124,6 +134,8 @@ struct GlRenderer::Impl {
   GLuint usedProgram = 0;
   std::array<GLuint, 16> bound{};
   int blendState = -1, cullState = -1, depthWriteState = -1;
+  GLuint boundBlock = 0;
+  gl::Buffer blitBlock;
 
   Impl(std::unique_ptr<GlContext> c, Log& l) : context(std::move(c)), log(l) {}
 
@@ -426,6 +438,27 @@ struct GlRenderer::Impl {
       }
       p.props.push_back(u);
     }
+    const GLuint block = glGetUniformBlockIndex(id, "Material");
+    if (block != GL_INVALID_INDEX) {
+      glUniformBlockBinding(id, block, kMaterialBinding);
+      glGetActiveUniformBlockiv(id, block, GL_UNIFORM_BLOCK_DATA_SIZE, &p.blockSize);
+      for (size_t i = 0; i < shader->properties.size(); ++i) {
+        const auto& prop = shader->properties[i];
+        if (prop.type == PropertyType::Texture) continue;
+        const std::string n = prop.uniform.empty() ? prop.name : prop.uniform;
+        const char* names[1] = {n.c_str()};
+        GLuint index = GL_INVALID_INDEX;
+        glGetUniformIndices(id, 1, names, &index);
+        if (index == GL_INVALID_INDEX) continue;
+        GLint inBlock = -1, offset = -1;
+        glGetActiveUniformsiv(id, 1, &index, GL_UNIFORM_BLOCK_INDEX, &inBlock);
+        glGetActiveUniformsiv(id, 1, &index, GL_UNIFORM_OFFSET, &offset);
+        if (inBlock == static_cast<GLint>(block)) {
+          p.props[i].offset = offset;
+          p.props[i].location = -1;
+        }
+      }
+    }
     p.last.assign(p.props.size(), Vec4(std::numeric_limits<float>::quiet_NaN()));
     return p;
   }
@@ -443,6 +476,29 @@ struct GlRenderer::Impl {
     g.version = m->version();
     g.shader = shader;
     return g;
+  }
+
+  // Fills `block` with the material's values in the program's block layout.
+  void fillBlock(const ProgramGpu& p, const MaterialGpu& mg, gl::Buffer& block) {
+    std::vector<uint8_t> data(static_cast<size_t>(p.blockSize), 0);
+    for (size_t i = 0; i < p.props.size() && i < mg.values.size(); ++i) {
+      const PropUniform& u = p.props[i];
+      if (u.offset < 0) continue;
+      const PropertyValue& v = mg.values[i];
+      const size_t size = u.type == PropertyType::Float ? sizeof(float) : sizeof(Vec4);
+      if (static_cast<size_t>(u.offset) + size > data.size()) continue;
+      const float* src = u.type == PropertyType::Float ? &v.f : glm::value_ptr(v.v);
+      std::memcpy(data.data() + u.offset, src, size);
+    }
+    if (!block) block = gl::Buffer(gl::genBuffer());
+    glBindBuffer(GL_UNIFORM_BUFFER, block.get());
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_DYNAMIC_DRAW);
+  }
+
+  void bindBlock(GLuint buffer) {
+    if (boundBlock == buffer) return;
+    glBindBufferBase(GL_UNIFORM_BUFFER, kMaterialBinding, buffer);
+    boundBlock = buffer;
   }
 
   GLuint defaultTexture(const ShaderProperty& p) const {
@@ -559,7 +615,7 @@ struct GlRenderer::Impl {
         bindTexture(u.unit, sampleId(t, defaultTexture(sp), drawing, substitute));
         continue;
       }
-      if (u.location < 0) continue;
+      if (u.location < 0) continue;  // absent, or in the material block
       const Vec4 now = u.type == PropertyType::Float ? Vec4(v.f, 0, 0, 0) : v.v;
       if (now == p.last[i]) continue;
       p.last[i] = now;
@@ -588,7 +644,16 @@ struct GlRenderer::Impl {
     useProgram(p->program.get());
     uploadView(*p, view, viewProj);
     if (!shadowPass) {
-      const MaterialGpu& mg = materialGpu(item.material, shader);
+      MaterialGpu& mg = materialGpu(item.material, shader);
+      if (p->blockSize > 0) {
+        if (mg.blockLayout != p || mg.blockVersion != mg.version || !mg.block) {
+          fillBlock(*p, mg, mg.block);
+          mg.blockLayout = p;
+          mg.blockVersion = mg.version;
+          boundBlock = 0;
+        }
+        bindBlock(mg.block.get());
+      }
       uploadMaterial(*p, mg, *shader, view.target.get(), 0, nullptr);
       const float so = (view.light.shadows && item.receiveShadows) ? 1.0f : 0.0f;
       if (so != p->lastShadowOn) {
@@ -730,6 +795,11 @@ struct GlRenderer::Impl {
     // Values of a material not owned by a shared_ptr are resolved afresh each blit.
     MaterialGpu mg;
     for (const auto& prop : shader->properties) mg.values.push_back(material.effective(prop));
+    if (p->blockSize > 0) {
+      fillBlock(*p, mg, blitBlock);
+      boundBlock = 0;
+      bindBlock(blitBlock.get());
+    }
     uploadMaterial(*p, mg, *shader, target.get(), substitute, &source);
     glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(Mat4(1.0f)));
     glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
@@ -794,6 +864,7 @@ GlRenderer::~GlRenderer() {
     impl_->uiVao.reset();
     impl_->uiVbo.reset();
     impl_->uiIbo.reset();
+    impl_->blitBlock.reset();
   }
 }
 
@@ -833,6 +904,7 @@ void GlRenderer::beginFrame() {
   d.bound.fill(0);
   d.usedProgram = 0;
   d.blendState = d.cullState = d.depthWriteState = -1;
+  d.boundBlock = 0;
 }
 
 void GlRenderer::drawView(const ViewDesc& view, const std::vector<DrawItem>& items,

@@ -1,0 +1,135 @@
+// Renderer costs, headless at 1280 x 720 on the EGL context: a frame of 1,000 boxes,
+// each with its own material instance (a distinct colour), under a shadow-casting sun,
+// against a frame that only clears. "submit_ms" is the CPU time of the render phase
+// (building the draw lists and issuing every GL call); "frame_ms" includes waiting for
+// the GPU to finish. The boxes benchmark also reports both ratios to the clear frame.
+// On Mesa's llvmpipe the submit time includes the software GPU's vertex and setup
+// stages, which run on the submitting thread; the engine-only run shows our own share.
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/render_service.h"
+
+namespace fp {
+namespace {
+
+struct Scene {
+  std::unique_ptr<World> world;
+  RenderService* service = nullptr;
+  GlRenderer* gl = nullptr;
+  std::string error;
+
+  // `gpu` false: the null back-end, which measures the engine's own share.
+  explicit Scene(int boxes, bool gpu = true) {
+    WorldOptions o;
+    o.echoLog = false;
+    world = std::make_unique<World>(o);
+    std::unique_ptr<Renderer> r;
+    if (gpu) {
+      auto g = createHeadlessRenderer(1280, 720, world->log(), &error);
+      gl = g.get();
+      r = std::move(g);
+    } else {
+      r = std::make_unique<NullRenderer>(1280, 720);
+    }
+    if (!r) return;
+    service = &world->addService(std::make_unique<RenderService>(*world, std::move(r)));
+    Node* cam = world->createNode("Camera");
+    cam->setPosition({0, 18, -30});
+    cam->setEulerAngles({30, 0, 0});
+    cam->addComponent<Camera>()->clearFlags = CameraClear::SolidColor;
+    if (boxes == 0) return;
+    Node* sun = world->createNode("Sun");
+    sun->setEulerAngles({50, -30, 0});
+    auto* light = sun->addComponent<Light>();
+    if (std::getenv("FP_BENCH_NO_SHADOWS")) light->shadows = LightShadows::None;
+    for (int i = 0; i < boxes; ++i) {
+      Node* n = world->createNode("Box" + std::to_string(i));
+      n->setPosition({static_cast<float>(i % 32) - 16, 0.5f, static_cast<float>(i / 32) - 16});
+      n->setLocalScale(Vec3(0.8f));
+      auto* mr = n->addComponent<MeshRenderer>();
+      mr->mesh = {"mesh", "box"};
+      mr->materials = {{"material", "Default"}};
+      mr->material()->setColor("_albedoColor", {static_cast<float>(i % 10) / 10, static_cast<float>(i % 7) / 7,
+                                                static_cast<float>(i % 13) / 13, 1});
+    }
+  }
+
+  // One frame; returns {submit ms, whole frame ms}.
+  std::pair<double, double> frame() {
+    const auto start = std::chrono::steady_clock::now();
+    world->runFrame(1.0 / 60);
+    if (gl) gl->finish();
+    const double whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {service->lastFrameMs(), whole};
+  }
+
+  // Averages over `n` frames after two warm-up frames.
+  std::pair<double, double> average(int n) {
+    frame();
+    frame();
+    double s = 0, w = 0;
+    for (int i = 0; i < n; ++i) {
+      auto [a, b] = frame();
+      s += a;
+      w += b;
+    }
+    return {s / n, w / n};
+  }
+};
+
+void run(benchmark::State& state, int boxes, bool gpu = true) {
+  Scene scene(boxes, gpu);
+  if (!scene.service) {
+    state.SkipWithError(("no headless GL: " + scene.error).c_str());
+    return;
+  }
+  std::pair<double, double> clear{0, 0};
+  if (boxes > 0 && gpu) {
+    Scene clearOnly(0);
+    clear = clearOnly.average(30);
+  }
+  scene.frame();
+  scene.frame();
+  double submit = 0, whole = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    auto [s, w] = scene.frame();
+    submit += s;
+    whole += w;
+    ++frames;
+  }
+  state.counters["submit_ms"] = submit / static_cast<double>(frames);
+  state.counters["frame_ms"] = whole / static_cast<double>(frames);
+  state.counters["draw_calls"] = scene.service->stats().drawCalls;
+  if (boxes > 0 && gpu) {
+    state.counters["clear_submit_ms"] = clear.first;
+    state.counters["clear_frame_ms"] = clear.second;
+    state.counters["submit_ratio"] = clear.first > 0 ? submit / static_cast<double>(frames) / clear.first : 0;
+    state.counters["frame_ratio"] = clear.second > 0 ? whole / static_cast<double>(frames) / clear.second : 0;
+  }
+}
+
+void BM_ClearOnly(benchmark::State& state) { run(state, 0); }
+void BM_Render1000Boxes(benchmark::State& state) { run(state, 1000); }
+// The same frame on the null back-end: culling, sorting, material bookkeeping and draw
+// lists, without any GL call.
+void BM_Render1000BoxesEngineOnly(benchmark::State& state) { run(state, 1000, false); }
+
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Render1000Boxes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Render1000BoxesEngineOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace fp

@@ -1,4 +1,5 @@
-// Text layout speed: 10,000 characters of rich text shaped, wrapped and placed.
+// Text layout speed: 10,000 characters of rich text shaped, wrapped and placed
+// (goal: at most 2 ms), with and without the layouter's cache of shaped words.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -62,6 +63,18 @@ void BM_Layout10kRichText(benchmark::State& state) {
   state.counters["lines"] = f.out.lineCount();
 }
 BENCHMARK(BM_Layout10kRichText)->Unit(benchmark::kMillisecond);
+
+// The same with an empty word cache each time (a text never seen before).
+void BM_Layout10kRichTextCold(benchmark::State& state) {
+  Fixture f;
+  const std::string text = richSample(10000);
+  for (auto _ : state) {
+    fp::TextLayouter fresh;
+    fresh.layout(text, f.settings, f.out);
+    benchmark::DoNotOptimize(f.out.chars.data());
+  }
+}
+BENCHMARK(BM_Layout10kRichTextCold)->Unit(benchmark::kMillisecond);
 
 void BM_Layout10kAutoSize(benchmark::State& state) {
   Fixture f;

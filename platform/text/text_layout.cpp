@@ -66,22 +66,54 @@ void TextLayouter::shape(const RichText& text, const TextLayoutSettings& s) {
       }
       ++j;
     }
-    glyphs_.clear();
-    face->shape(cps_, i, j, glyphs_);
     for (size_t k = i; k < j; ++k) shaped_[k].face = face;
-    for (const auto& g : glyphs_) {
-      const size_t k = i + g.cluster;
-      if (k >= j) continue;
-      Shaped& sh = shaped_[k];
-      if (!sh.ownGlyph) {
+    // Word by word: spaces on their own, words through the cache.
+    size_t k = i;
+    while (k < j) {
+      if (cps_[k] == U' ') {
+        Shaped& sh = shaped_[k];
         sh.ownGlyph = true;
-        sh.glyph = g.glyph;
-        sh.emXOffset = g.xOffset;
-        sh.emYOffset = g.yOffset;
+        sh.glyph = face->glyphIndex(U' ');
+        sh.emAdvance = face->glyphAdvance(sh.glyph);
+        ++k;
+        continue;
       }
-      sh.emAdvance += g.xAdvance;
+      size_t e = k + 1;
+      while (e < j && cps_[e] != U' ') ++e;
+      shapeWord(*face, k, e);
+      k = e;
     }
     i = j;
+  }
+}
+
+void TextLayouter::shapeWord(const FontFace& face, size_t begin, size_t end) {
+  WordCache& cache = wordCache_[&face];
+  const std::u32string_view word(cps_.data() + begin, end - begin);
+  auto it = cache.words.find(word);
+  if (it == cache.words.end()) {
+    // Bounded: a long session of changing texts starts the cache over.
+    if (cache.glyphs.size() > (1u << 20)) {
+      cache.words.clear();
+      cache.glyphs.clear();
+    }
+    const auto first = static_cast<uint32_t>(cache.glyphs.size());
+    face.shape(std::span<const char32_t>(word.data(), word.size()), 0, word.size(), cache.glyphs);
+    it = cache.words.emplace(std::u32string(word), std::pair<uint32_t, uint32_t>{first, static_cast<uint32_t>(cache.glyphs.size()) - first}).first;
+  }
+  const auto [first, count] = it->second;
+  for (uint32_t gi = first; gi < first + count; ++gi) {
+    const ShapedGlyph& g = cache.glyphs[gi];
+    const size_t k = begin + g.cluster;
+    if (k >= end) continue;
+    Shaped& sh = shaped_[k];
+    if (!sh.ownGlyph) {
+      sh.ownGlyph = true;
+      sh.glyph = g.glyph;
+      sh.emXOffset = g.xOffset;
+      sh.emYOffset = g.yOffset;
+    }
+    sh.emAdvance += g.xAdvance;
   }
 }
 

@@ -9,12 +9,14 @@
 // they set and what was laid out. `maxVisibleCharacters` counts those characters, never
 // tag text, so a typing effect reveals tags whole.
 //
-// TextLayouter keeps scratch buffers between calls; TextLayout is a plain result. Both
-// are single-threaded; the FontFamily must outlive the layout's use of `face`.
+// TextLayouter keeps scratch buffers and a cache of shaped words between calls (texts
+// are laid out again and again while they are typed); TextLayout is a plain result.
+// Both are single-threaded; fonts must outlive the layouter and the layouts.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -154,10 +156,25 @@ class TextLayouter {
                    float& maxWidth);
   bool fits(const TextLayoutSettings& s, float height, float maxWidth) const;
 
+  // Shaped words per face: glyph runs stored one after another in `glyphs`.
+  struct WordHash {
+    using is_transparent = void;
+    size_t operator()(std::u32string_view s) const { return std::hash<std::u32string_view>()(s); }
+  };
+  struct WordEq {
+    using is_transparent = void;
+    bool operator()(std::u32string_view a, std::u32string_view b) const { return a == b; }
+  };
+  struct WordCache {
+    std::unordered_map<std::u32string, std::pair<uint32_t, uint32_t>, WordHash, WordEq> words;
+    std::vector<ShapedGlyph> glyphs;
+  };
+  void shapeWord(const FontFace& face, size_t begin, size_t end);
+  std::unordered_map<const FontFace*, WordCache> wordCache_;
+
   RichText rich_;
   std::vector<Shaped> shaped_;
   std::vector<char32_t> cps_;
-  std::vector<ShapedGlyph> glyphs_;
   std::vector<float> advance_;
   std::vector<LineBreak> breaks_;
 };

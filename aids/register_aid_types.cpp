@@ -1,0 +1,20 @@
+#include "aids/register_aid_types.h"
+
+#include "aids/add_circle.h"
+#include "aids/add_cross.h"
+#include "aids/circle_line.h"
+#include "aids/circle_look_at_camera.h"
+#include "aids/cross.h"
+#include "platform/core/registry.h"
+
+namespace fp {
+
+void registerAidTypes(Registry& r) {
+  registerCross(r);
+  registerAddCross(r);
+  registerAddCircle(r);
+  registerCircleLookAtCamera(r);
+  r.add<circleLine>("circleLine");
+}
+
+}  // namespace fp

@@ -1,0 +1,11 @@
+// Registers the perspective-line components: Cross, AddCross, AddCircle,
+// CircleLookAtCamera and the empty circleLine.
+#pragma once
+
+namespace fp {
+
+class Registry;
+
+void registerAidTypes(Registry& r);
+
+}  // namespace fp

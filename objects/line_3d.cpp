@@ -1,0 +1,45 @@
+#include "objects/line_3d.h"
+
+#include "frame/rig_manager.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/types.h"
+#include "platform/core/world.h"
+#include "platform/render/line_renderer.h"
+
+namespace fp {
+
+LineRenderer* Line3D::line() {
+  if (!lineRenderer)
+    if (auto* l = node()->getComponentInChildren<LineRenderer>(true)) lineRenderer = l->refAs<LineRenderer>();
+  return lineRenderer.get();
+}
+
+void Line3D::onStart() {
+  line();
+  if (World* w = world())
+    if (Node* m = w->findWithTag(tags::Important, true))
+      if (auto* rig = m->getComponent<RigManager>()) {
+        leftHand_ = rig->LeftHandControllerTransform;
+        rightHand_ = rig->RightHandControllerTransform;
+      }
+}
+
+void Line3D::SetMaterialAsSelected() {
+  if (LineRenderer* l = line()) l->materials = {LineMaterialSelected};
+}
+
+void Line3D::SetMaterialAsDefault() {
+  if (LineRenderer* l = line()) l->materials = {LineMaterialDefault};
+}
+
+void registerLine3D(Registry& r) {
+  r.add<Line3D>("Line3D")
+      .setting("lineRenderer", &Line3D::lineRenderer)
+      .setting("LineMaterialDefault", &Line3D::LineMaterialDefault)
+      .setting("LineMaterialSelected", &Line3D::LineMaterialSelected)
+      .op("SetMaterialAsSelected", &Line3D::SetMaterialAsSelected)
+      .op("SetMaterialAsDefault", &Line3D::SetMaterialAsDefault);
+}
+
+}  // namespace fp

@@ -1,0 +1,525 @@
+#include "objects/object_manager.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "frame/global_variables.h"
+#include "frame/main_settings.h"
+#include "objects/object_links.h"
+#include "objects/view_options.h"
+#include "objects/xr_my_grab_interactable.h"
+#include "platform/core/layers.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/input/input_refs.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_service.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_text.h"
+
+namespace fp {
+
+namespace {
+
+template <class T>
+bool eraseRef(std::vector<Ref<T>>& list, const T* n) {
+  const auto before = list.size();
+  std::erase_if(list, [&](const Ref<T>& r) { return r.get() == n || !r; });
+  return list.size() != before;
+}
+
+template <class I>
+I* offered(const Ref<Component>& c) {
+  return dynamic_cast<I*>(c.get());
+}
+
+// The geometryType a template's ViewOptions names, nullopt when it has none.
+std::optional<int> templateKind(const NodeTemplate& t) {
+  const auto& comps = t.root.find("components");
+  if (comps == t.root.end() || !comps->is_array()) return std::nullopt;
+  for (const auto& c : *comps) {
+    if (!c.is_object() || c.value("type", "") != "ViewOptions") continue;
+    auto k = c.find("geometryType");
+    if (k != c.end() && k->is_number_integer()) return k->get<int>();
+    return static_cast<int>(GeometryType::Sphere);  // the component's default
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ObjectManager::ObjectManager()
+    : FluchtpunktDepth(GlobalVariables::FluchtpunktDepth), Fluchtpunktsize(GlobalVariables::FluchtpunktSize) {}
+
+// ---------------------------------------------------------------- start and stop
+
+void ObjectManager::onStart() {
+  buildTemplateMap();
+  bindHands();
+  bindMouse();
+  if (World* w = world()) {
+    // Markers are drawn only by the cameras tagged "UICam".
+    if (auto* render = w->service<RenderService>())
+      for (Camera* cam : render->cameras())
+        if (!cam->node()->compareTag(tags::UICam)) cam->cullingMask = cam->cullingMask & ~LayerMask::of(layers::Fluchtpunkte);
+    w->addDumpSection("objectsInScene", [this] { return objectsState(); });
+    w->addDumpSection("selection", [this] { return selectionState(); });
+  }
+}
+
+void ObjectManager::onDisable() {
+  // A load cut short by deactivation must not leave the fade screen up or block slots.
+  if (loading_) {
+    loading_ = false;
+    if (CanvasGroup* g = canvasGroup.get()) g->alpha = 0;
+    if (Node* f = FadeScreen.get()) f->setActive(false);
+  }
+}
+
+void ObjectManager::onDestroy() {
+  if (World* w = world()) {
+    w->removeDumpSection("objectsInScene");
+    w->removeDumpSection("selection");
+  }
+  inputSubscriptions_.clear();
+}
+
+void ObjectManager::buildTemplateMap() {
+  InteractablePrefabs.clear();
+  for (const auto& t : PrefabFiles) {
+    if (!t) continue;
+    const auto kind = templateKind(*t);
+    if (!kind) continue;  // not a placed object
+    if (!isValidGeometryType(*kind)) {
+      log().warning("ObjectManager: template '" + t->name + "' names kind " + std::to_string(*kind) +
+                    ", which does not exist; skipped");
+      continue;
+    }
+    const auto k = static_cast<GeometryType>(*kind);
+    if (InteractablePrefabs.count(k)) {
+      log().warning("ObjectManager: a second template for kind " + std::string(geometryTypeName(k)) + " ('" + t->name +
+                    "') is ignored");
+      continue;
+    }
+    InteractablePrefabs[k] = t;
+  }
+}
+
+void ObjectManager::bindHands() {
+  World* w = world();
+  if (!asset_ && w) asset_ = resolveInputAsset(*w, InputActionAssetRef{actionAsset});
+  if (!asset_) return;  // resolveInputAsset has said why
+  for (const char* map : {"XRI LeftHand", "XRI RightHand"}) {
+    InputAction* a = asset_->findAction(map, "Activate");
+    if (!a) continue;
+    const bool left = std::string_view(map) == "XRI LeftHand";
+    inputSubscriptions_.push_back(a->onStarted([this, left](const InputCallbackContext&) {
+      if (left) SelectClickedLeft();
+      else SelectClickedRight();
+    }));
+    a->enable();
+  }
+}
+
+void ObjectManager::bindMouse() {
+  if (!asset_) return;
+  InputAction* click = asset_->tryFindAction("XRI UI", "Click");
+  if (!click) return;
+  inputSubscriptions_.push_back(click->onStarted([this](const InputCallbackContext&) {
+    World* w = world();
+    auto* events = w ? w->service<UiEventSystem>() : nullptr;
+    if (!events || events->isPointerOverUi()) return;
+    const UiHit hit = events->hovered();
+    for (Node* n = hit.node; n; n = n->parent())
+      if (n->getComponent<InteractableEvents>()) return;  // a click on an object activates it instead
+    UnselectAll();
+  }));
+  click->enable();
+}
+
+// ---------------------------------------------------------------- registry
+
+ViewOptions* ObjectManager::viewOf(const Node* n) const { return n ? n->getComponent<ViewOptions>() : nullptr; }
+
+bool ObjectManager::isRegistered(const Node* n) const {
+  return n && std::any_of(objectsInScene.begin(), objectsInScene.end(), [&](const Ref<Node>& r) { return r.get() == n; });
+}
+
+TemplateRef ObjectManager::templateFor(GeometryType kind) const {
+  auto it = InteractablePrefabs.find(kind);
+  return it == InteractablePrefabs.end() ? nullptr : it->second;
+}
+
+void ObjectManager::AddObject(Node* n) {
+  if (!n || isRegistered(n)) return;
+  if (Node* parent = spawnedObjectsParent.get()) n->setParent(parent, true);
+  objectsInScene.push_back(n->ref());
+  if (ViewOptions* vo = viewOf(n))
+    if (auto m = vo->solidMaterial()) depthMaterialsInScene.push_back(std::move(m));
+}
+
+Node* ObjectManager::SpawnObject(const SceneObject& record) {
+  if (!isValidGeometryType(static_cast<int>(record.geometryType))) {
+    log().warning("ObjectManager: no kind " + std::to_string(static_cast<int>(record.geometryType)) + "; not spawned");
+    return nullptr;
+  }
+  if (auto bad = nonFiniteField(record)) {
+    log().warning("ObjectManager: a " + std::string(geometryTypeName(record.geometryType)) + " with a " + *bad +
+                  " that is not finite is not spawned");
+    return nullptr;
+  }
+  std::string error;
+  auto values = parseValues(record.objectsValuesString, record.geometryType == GeometryType::Line3D, &error);
+  if (!values) {
+    log().warning("ObjectManager: the values of a " + std::string(geometryTypeName(record.geometryType)) +
+                  " do not read (" + error + "); not spawned");
+    return nullptr;
+  }
+  return spawnChecked(record, *values);
+}
+
+Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& values) {
+  const TemplateRef t = templateFor(record.geometryType);
+  if (!t) {
+    log().warning("ObjectManager: no template for kind " + std::string(geometryTypeName(record.geometryType)) + " (" +
+                  std::to_string(static_cast<int>(record.geometryType)) + "); the object is skipped");
+    return nullptr;
+  }
+  World* w = world();
+  Node* copy = w ? w->instantiate(*t, spawnedObjectsParent.get()) : nullptr;
+  if (!copy) return nullptr;
+  if (record.geometryType == GeometryType::Line3D)
+    if (auto* line = copy->getComponentInChildren<LineRenderer>(true)) line->positions = values.linePositions;
+  if (auto* body = copy->getComponent<Rigidbody>()) body->useGravity = values.useGravity;
+  ViewOptions* vo = viewOf(copy);
+  if (auto* grab = copy->getComponent<XRMyGrabInteractable>()) grab->isSelectable = !values.isLocked;
+  if (vo) {
+    vo->isGrabable = !values.isLocked;
+    vo->SetColor(values.color);
+  }
+  copy->setPosition(record.position);
+  copy->setRotation(record.rotation);
+  copy->setLocalScale(record.scale);
+  objectsInScene.push_back(copy->ref());
+  if (vo)
+    if (auto m = vo->solidMaterial()) depthMaterialsInScene.push_back(std::move(m));
+  return copy;
+}
+
+// Every reference the manager keeps to `n` goes before the node does.
+void ObjectManager::forget(Node* n) {
+  if (!n) return;
+  eraseRef(objectsInScene, n);
+  eraseRef(objectsInOldScene, n);
+  eraseRef(selectedObjects, n);
+  if (ViewOptions* vo = viewOf(n))
+    if (auto m = vo->solidMaterial()) std::erase(depthMaterialsInScene, m);
+  if (activatedObject.get() == n) {
+    activatedObject.reset();
+    interactorOfLastInteraction.reset();
+    destroyMenu();
+  }
+  if (selectedObject.get() == n) selectedObject.reset();
+  if (objectUnderMousepointer.get() == n) objectUnderMousepointer.reset();
+  if (auto* gizmo = offered<GizmoControl>(objectModifier))
+    if (gizmo->ObjectToModify() == n) {
+      gizmo->SetInDraggingMode(false);
+      gizmo->SetObjectToModify(nullptr);
+    }
+}
+
+void ObjectManager::DespawnObject(Node* n) {
+  if (!n) return;
+  forget(n);
+  if (World* w = world()) w->destroy(n);
+  // Material instances are shared pointers: those of destroyed objects are freed as the
+  // last holder lets go, so there is nothing further to release.
+}
+
+void ObjectManager::DespawnAllObjects() {
+  std::vector<Ref<Node>> all = objectsInScene;
+  for (auto& r : all) DespawnObject(r.get());
+  objectsInScene.clear();
+  depthMaterialsInScene.clear();
+}
+
+void ObjectManager::DespawnSelectedObject() {
+  Node* n = selectedObject.get();
+  if (auto* gizmo = offered<GizmoControl>(objectModifier)) {
+    gizmo->SetInDraggingMode(false);
+    gizmo->SetObjectToModify(nullptr);
+  }
+  if (Node* m = selectedObjectModifier.get()) m->setActive(false);
+  selectedObject.reset();
+  if (n) DespawnObject(n);
+}
+
+// ---------------------------------------------------------------- selection
+
+MenuPose ObjectManager::menuPose(Node& n, const Interaction* interactor) {
+  auto facing = [](const Vec3& point, const Vec3& normal, float offset) {
+    return MenuPose{point + normal * offset, lookRotation(normal, kUp)};
+  };
+  if (interactor) {
+    if (interactor->isRay && interactor->hitPoint && interactor->hitNormal)
+      return facing(*interactor->hitPoint, *interactor->hitNormal, normalOffset);
+  } else if (World* w = world()) {
+    auto* render = w->service<RenderService>();
+    auto* physics = w->service<Physics>();
+    auto* events = w->service<UiEventSystem>();
+    Camera* cam = render ? render->mainCamera() : nullptr;
+    if (cam && physics && events) {
+      // The event system counts pixels from the bottom, the camera from the top.
+      const Vec2 m = events->mousePosition();
+      const Ray ray = cam->screenPointToRay({m.x, static_cast<float>(cam->outputHeight()) - m.y});
+      if (auto hit = physics->raycast(ray)) return facing(hit->point, hit->normal, 0.01f);
+    }
+  }
+  return MenuPose{n.position(), n.rotation()};
+}
+
+void ObjectManager::SelectObject(Node* n, const Interaction* interactor) {
+  if (!n) return;
+  const MenuPose pose = menuPose(*n, interactor);
+  if (activatedObject.get() != n) {
+    activatedObject = n->ref();
+    UnselectAll();
+    selectedObjects.push_back(n->ref());
+    interactorOfLastInteraction = interactor ? interactor->source : Ref<Component>();
+  } else if (std::none_of(selectedObjects.begin(), selectedObjects.end(), [&](const Ref<Node>& r) { return r.get() == n; })) {
+    // Activated again after UnselectAll: listed again, so the next UnselectAll
+    // un-highlights it and takes it back from the ray-ignoring layer.
+    selectedObjects.push_back(n->ref());
+  }
+  showObjectMenu(*n, pose);
+}
+
+void ObjectManager::showObjectMenu(Node& n, const MenuPose& pose) {
+  if (!objectMenuPossible) return;
+  World* w = world();
+  if (!objectMenu && objectMenuPrefab && w)
+    if (Node* m = w->instantiate(*objectMenuPrefab, n.position(), pose.rotation)) objectMenu = m->ref();
+  if (!objectMenuPrefab) log().warningOnce("ObjectManager.noMenu", "ObjectManager: no object menu template");
+  if (Node* m = objectMenu.get()) {
+    m->setActive(true);
+    for (auto& c : m->components())
+      if (auto* init = dynamic_cast<ObjectMenuInit*>(c.get())) init->Init(&n, pose.position, pose.rotation);
+  }
+  if (switchLayer) n.setLayer(layers::IgnoreRaycast);
+}
+
+void ObjectManager::destroyMenu() {
+  if (Node* m = objectMenu.get())
+    if (World* w = world()) w->destroy(m);
+  objectMenu.reset();
+}
+
+void ObjectManager::UnselectAll() {
+  const auto selected = selectedObjects;
+  for (auto& r : selected) {
+    Node* n = r.get();
+    if (!n) continue;
+    if (ViewOptions* vo = viewOf(n)) vo->UnselectMe();
+    if (switchLayer) n->setLayer(layers::Objects);
+  }
+  interactorOfLastInteraction.reset();
+  selectedObjects.clear();
+  destroyMenu();
+}
+
+void ObjectManager::CloseObjectMenu(Node* n) {
+  if (n) {
+    if (ViewOptions* vo = viewOf(n)) vo->UnselectMe();
+    if (switchLayer) n->setLayer(layers::Objects);
+  }
+  interactorOfLastInteraction.reset();
+  destroyMenu();
+}
+
+void ObjectManager::SetObjectMenuPossible(bool possible) {
+  objectMenuPossible = possible;
+  if (!possible)
+    if (Node* a = activatedObject.get()) CloseObjectMenu(a);
+}
+
+bool ObjectManager::handClickedNothing(const Ref<Component>& hand) const {
+  auto* q = offered<InteractorQuery>(hand);
+  return q && !q->hoversInteractable() && !q->isOverUi();
+}
+
+void ObjectManager::SelectClickedLeft() {
+  if (handClickedNothing(LeftHandInteractor)) UnselectAll();
+}
+
+void ObjectManager::SelectClickedRight() {
+  if (handClickedNothing(RightHandInteractor)) UnselectAll();
+}
+
+// ---------------------------------------------------------------- grabbing and looks
+
+void ObjectManager::ActivateGrabbing() {
+  for (auto& r : objectsInScene)
+    if (Node* n = r.get())
+      if (auto* g = n->getComponent<XRMyGrabInteractable>()) g->isSelectable = true;
+}
+
+void ObjectManager::DeactivateGrabbing() {
+  for (auto& r : objectsInScene)
+    if (Node* n = r.get())
+      if (auto* g = n->getComponent<XRMyGrabInteractable>()) g->isSelectable = false;
+}
+
+void ObjectManager::EnableGrabMode(bool on) {
+  if (Component* p = twoHandedGrabMoveProvider.get()) p->setEnabled(on);
+}
+
+void ObjectManager::SetSketchStyle(bool visible) {
+  for (auto& r : objectsInScene)
+    if (ViewOptions* vo = viewOf(r.get())) vo->SetSketchObject(visible);
+}
+
+MainSettings* ObjectManager::settings() {
+  if (!mainSettings)
+    if (World* w = world())
+      if (Node* m = w->findWithTag(tags::Important, true))
+        if (auto* s = m->getComponent<MainSettings>()) mainSettings = s->refAs<MainSettings>();
+  return mainSettings.get();
+}
+
+void ObjectManager::UpdateFluchtpunkte() {
+  MainSettings* s = settings();
+  if (!s) return;
+  for (auto& r : objectsInScene)
+    if (ViewOptions* vo = viewOf(r.get())) {
+      vo->ChangeFluchtpunkteColor(s->FluchtpunkteColor);
+      vo->ChangeFluchtpunkteSize(s->FluchtpunkteSize);
+    }
+}
+
+void ObjectManager::SetPrefabIndex(int index) {
+  PrefabIndex = index;
+  if (auto* b = offered<SpawnButtons>(spawnPositioner)) b->SetToPrefab(index);
+}
+
+// ---------------------------------------------------------------- dump
+
+nlohmann::json ObjectManager::objectsState() const {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& r : objectsInScene) {
+    Node* n = r.get();
+    if (!n) continue;
+    ViewOptions* vo = viewOf(n);
+    nlohmann::json o;
+    const GeometryType kind = vo ? vo->geometryType : GeometryType::Sphere;
+    o["kind"] = geometryTypeName(kind);
+    o["geometryType"] = static_cast<int>(kind);
+    o["path"] = n->path();
+    const Vec3 p = n->position(), s = n->localScale(), e = n->eulerAngles();
+    const Quat q = n->rotation();
+    o["position"] = {p.x, p.y, p.z};
+    o["rotation"] = {e.x, e.y, e.z};
+    o["quaternion"] = {q.x, q.y, q.z, q.w};
+    o["scale"] = {s.x, s.y, s.z};
+    if (vo) {
+      const Color c = vo->GetColor();
+      o["color"] = {c.r, c.g, c.b, c.a};
+    }
+    auto* body = n->getComponent<Rigidbody>();
+    o["useGravity"] = body ? body->useGravity : false;
+    auto* grab = n->getComponent<XRMyGrabInteractable>();
+    o["isLocked"] = grab ? !grab->isSelectable : (vo ? !vo->isGrabable : true);
+    if (kind == GeometryType::Line3D)
+      if (auto* line = n->getComponentInChildren<LineRenderer>(true)) o["points"] = line->positions.size();
+    list.push_back(std::move(o));
+  }
+  return list;
+}
+
+nlohmann::json ObjectManager::selectionState() const {
+  nlohmann::json s;
+  auto path = [](const Ref<Node>& r) -> nlohmann::json {
+    if (Node* n = r.get()) return n->path();
+    return nullptr;
+  };
+  s["activatedObject"] = path(activatedObject);
+  s["selectedObject"] = path(selectedObject);
+  nlohmann::json sel = nlohmann::json::array();
+  for (const auto& r : selectedObjects)
+    if (r) sel.push_back(path(r));
+  s["selectedObjects"] = std::move(sel);
+  s["objectMenuOpen"] = static_cast<bool>(objectMenu);
+  s["loading"] = loading_;
+  return s;
+}
+
+void ObjectManager::dumpState(nlohmann::json& out) const {
+  out["objects"] = objectsInScene.size();
+  out["templates"] = InteractablePrefabs.size();
+  out["switchLayer"] = switchLayer;
+  out["objectMenuPossible"] = objectMenuPossible;
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerObjectManager(Registry& r) {
+  r.add<ObjectManager>("ObjectManager")
+      .setting("debugText", &ObjectManager::debugText)
+      .setting("spawnedObjectsParent", &ObjectManager::spawnedObjectsParent)
+      .setting("PrefabIndex", &ObjectManager::PrefabIndex)
+      .setting("objectModifier", &ObjectManager::objectModifier)
+      .setting("selectedObjectModifier", &ObjectManager::selectedObjectModifier)
+      .setting("spawnPositioner", &ObjectManager::spawnPositioner)
+      .setting("FluchtpunktPrefab", &ObjectManager::FluchtpunktPrefab)
+      .setting("FluchtpunktColorSelected", &ObjectManager::FluchtpunktColorSelected)
+      .setting("FluchtpunktColorDefault", &ObjectManager::FluchtpunktColorDefault)
+      .setting("FluchtpunktColorHover", &ObjectManager::FluchtpunktColorHover)
+      .setting("FluchtpunktDepth", &ObjectManager::FluchtpunktDepth)
+      .setting("Fluchtpunktsize", &ObjectManager::Fluchtpunktsize)
+      .setting("NewSceneTransform", &ObjectManager::NewSceneTransform)
+      .setting("objectMenuPrefab", &ObjectManager::objectMenuPrefab)
+      .setting("switchLayer", &ObjectManager::switchLayer)
+      .setting("normalOffset", &ObjectManager::normalOffset)
+      .setting("objectMenuPossible", &ObjectManager::objectMenuPossible)
+      .setting("selectColor", &ObjectManager::selectColor)
+      .setting("activateColor", &ObjectManager::activateColor)
+      .setting("hoverColor", &ObjectManager::hoverColor)
+      .setting("mainSettings", &ObjectManager::mainSettings)
+      .setting("XRRig", &ObjectManager::XRRig)
+      .setting("twoHandedGrabMoveProvider", &ObjectManager::twoHandedGrabMoveProvider)
+      .setting("PrefabFiles", &ObjectManager::PrefabFiles)
+      .setting("OnAdditiveSceneLoaded", &ObjectManager::OnAdditiveSceneLoaded)
+      .setting("OnAdditiveSceneUnLoaded", &ObjectManager::OnAdditiveSceneUnLoaded)
+      .setting("actionAsset", &ObjectManager::actionAsset)
+      .setting("LeftHandInteractor", &ObjectManager::LeftHandInteractor)
+      .setting("RightHandInteractor", &ObjectManager::RightHandInteractor)
+      .setting("FadeScreen", &ObjectManager::FadeScreen)
+      .setting("canvasGroup", &ObjectManager::canvasGroup)
+      .setting("colorPerspectiveManager", &ObjectManager::colorPerspectiveManager)
+      .opFn("AddObject", [](ObjectManager& m, Ref<Node> n) { m.AddObject(n.get()); })
+      .opFn("DespawnObject", [](ObjectManager& m, Ref<Node> n) { m.DespawnObject(n.get()); })
+      .op("DespawnAllObjects", &ObjectManager::DespawnAllObjects)
+      .op("DespawnSelectedObject", &ObjectManager::DespawnSelectedObject)
+      .opFn("SelectObject", [](ObjectManager& m, Ref<Node> n) { m.SelectObject(n.get(), nullptr); })
+      .op("UnselectAll", &ObjectManager::UnselectAll)
+      .opFn("CloseObjectMenu", [](ObjectManager& m, Ref<Node> n) { m.CloseObjectMenu(n.get()); })
+      .op("SetObjectMenuPossible", &ObjectManager::SetObjectMenuPossible)
+      .op("ActivateGrabbing", &ObjectManager::ActivateGrabbing)
+      .op("DeactivateGrabbing", &ObjectManager::DeactivateGrabbing)
+      .op("EnableGrabMode", &ObjectManager::EnableGrabMode)
+      .op("SetSketchStyle", &ObjectManager::SetSketchStyle)
+      .op("UpdateFluchtpunkte", &ObjectManager::UpdateFluchtpunkte)
+      .op("SetPrefabIndex", &ObjectManager::SetPrefabIndex)
+      .op("SaveAs", &ObjectManager::SaveAs)
+      .op("LoadFrom", &ObjectManager::LoadFrom)
+      .op("DeleteNumber", &ObjectManager::DeleteNumber)
+      .op("AlignToFluchtpunkt", &ObjectManager::AlignToFluchtpunkt);
+}
+
+}  // namespace fp

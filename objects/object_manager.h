@@ -1,0 +1,180 @@
+// ObjectManager: the registry of placed objects (the solids, lines and figures of the
+// learner's scene) and their selection, on the managers node.
+//
+// It keeps `objectsInScene` (each node once, in order of registration) and the solid
+// materials of those objects, spawns objects from save records by kind, removes them,
+// owns the selection model (the activated object, the selected objects, the single
+// object menu), pushes the settings' marker size and colour to every object, and saves
+// and loads the scene into the nine slots (object_manager_slots.cpp).
+//
+// Ownership: the scene owns the object nodes; the manager holds references and destroys
+// nodes only when it despawns them, after removing every reference it keeps to them. It
+// owns the object menu node it makes. Loading runs as a timed task of this component.
+// Main thread only.
+//
+// Sections: settings · registry · selection · grabbing and looks · slots · dump.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/aid_links.h"
+#include "objects/interaction.h"
+#include "objects/save_records.h"
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/task.h"
+#include "platform/core/types.h"
+#include "platform/render/material.h"
+
+namespace fp {
+
+class CanvasGroup;
+class InputActionAsset;
+class MainSettings;
+class Registry;
+class UiText;
+class ViewOptions;
+
+// Where an object menu opens.
+struct MenuPose {
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
+};
+
+class ObjectManager : public Component, public MarkerRefresh {
+ public:
+  // ---- settings and state (defaults as a fresh component sets them)
+  Ref<UiText> debugText;  // shows the last saved scene text
+  std::vector<Ref<Node>> selectedObjects;
+  std::vector<Ref<Node>> objectsInScene;
+  std::vector<MaterialRef> depthMaterialsInScene;
+  std::vector<Ref<Node>> objectsInOldScene;
+  MyScene myScene;
+  std::string currentSceneName;
+  Ref<Node> spawnedObjectsParent;
+  Ref<Node> selectedObject;
+  Ref<Node> objectUnderMousepointer;
+  int PrefabIndex = 0;
+  Ref<Component> objectModifier;  // offers GizmoControl
+  Ref<Node> selectedObjectModifier;
+  Ref<Component> spawnPositioner;  // offers SpawnButtons
+  TemplateRef FluchtpunktPrefab;
+  Color FluchtpunktColorSelected{1, 0.92156863f, 0.015686275f, 1};
+  Color FluchtpunktColorDefault{0.5f, 0.5f, 0.5f, 1};
+  Color FluchtpunktColorHover{0, 1, 1, 1};
+  float FluchtpunktDepth;  // GlobalVariables.FluchtpunktDepth when created
+  float Fluchtpunktsize;   // GlobalVariables.FluchtpunktSize when created
+  Ref<Node> NewSceneTransform;
+  TemplateRef objectMenuPrefab;
+  Ref<Node> objectMenu;
+  bool switchLayer = false;
+  float normalOffset = 0.1f;
+  Ref<Node> activatedObject;
+  bool objectMenuPossible = true;
+  Color selectColor{1, 0.6f, 0, 1};
+  Color activateColor{1, 0.92156863f, 0.015686275f, 1};
+  Color hoverColor{0.3f, 0.7f, 1, 1};
+  Ref<MainSettings> mainSettings;
+  Ref<Node> XRRig;
+  Ref<Component> twoHandedGrabMoveProvider;
+  std::vector<TemplateRef> PrefabFiles;
+  Event<> OnAdditiveSceneLoaded, OnAdditiveSceneUnLoaded;
+  std::string actionAsset = "MyXRI Input Actions";
+  Ref<Component> LeftHandInteractor, RightHandInteractor;  // offer InteractorQuery
+  Ref<Node> FadeScreen;
+  Ref<CanvasGroup> canvasGroup;
+  Ref<Component> colorPerspectiveManager;
+
+  ObjectManager();
+
+  // ---- registry
+  void AddObject(Node* n);
+  // A copy of the record's kind, placed and set up as saved; nullptr (with a warning)
+  // when the kind has no template or the values text does not fit.
+  Node* SpawnObject(const SceneObject& record);
+  void DespawnObject(Node* n);
+  void DespawnAllObjects();
+  void DespawnSelectedObject();
+  bool isRegistered(const Node* n) const;
+  // The spawn template of a kind, nullptr when there is none.
+  TemplateRef templateFor(GeometryType kind) const;
+
+  // ---- selection
+  void SelectObject(Node* n, const Interaction* interactor);
+  void UnselectAll();
+  void CloseObjectMenu(Node* n);
+  void SetObjectMenuPossible(bool possible);
+  void SelectClickedLeft();
+  void SelectClickedRight();
+  void AlignToFluchtpunkt() {}
+  void ActivateObject(Node*, const Interaction*) {}
+  // The pose a menu opens at for an activation (see SelectObject).
+  MenuPose menuPose(Node& n, const Interaction* interactor);
+
+  // ---- grabbing and looks
+  void ActivateGrabbing();
+  void DeactivateGrabbing();
+  void EnableGrabMode(bool on);
+  void SetSketchStyle(bool visible);
+  void UpdateFluchtpunkte() override;
+  void SetPrefabIndex(int index);
+
+  // ---- slots (0..8)
+  // Saves the registered objects and the rig's pose; false (with a warning) when the
+  // text could not be written or a load is running.
+  bool SaveAs(int i);
+  // Fades out, replaces the objects by the slot's, fades in. A slot whose text is
+  // empty, malformed or invalid is refused with a warning and changes nothing but the
+  // fade. Refused while another load runs.
+  void LoadFrom(int i);
+  void DeleteNumber(int i);
+  bool loading() const { return loading_; }
+
+  // ---- input
+  // The asset to bind the hands' "Activate" from (tests, tools); else the input system's.
+  void setActionAsset(std::shared_ptr<InputActionAsset> asset) { asset_ = std::move(asset); }
+
+  // ---- dump
+  nlohmann::json objectsState() const;
+  nlohmann::json selectionState() const;
+  void dumpState(nlohmann::json& out) const override;
+
+ protected:
+  void onStart() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+ private:
+  void buildTemplateMap();
+  void bindHands();
+  void bindMouse();
+  void showObjectMenu(Node& n, const MenuPose& pose);
+  void destroyMenu();
+  void forget(Node* n);
+  void releaseUnused();
+  MainSettings* settings();
+  ViewOptions* viewOf(const Node* n) const;
+  bool handClickedNothing(const Ref<Component>& hand) const;
+  SceneObject recordOf(Node& n, std::string* problem);
+  Node* spawnChecked(const SceneObject& record, const LineValues& values);
+  Task fadeIn(int i);
+  Task fadeOut();
+
+  std::map<GeometryType, TemplateRef> InteractablePrefabs;
+  Ref<Component> interactorOfLastInteraction;
+  std::shared_ptr<InputActionAsset> asset_;
+  std::vector<Subscription> inputSubscriptions_;
+  bool loading_ = false;
+  bool mouseWasDown_ = false;
+};
+
+void registerObjectManager(Registry& r);
+
+}  // namespace fp

@@ -1,0 +1,11 @@
+// Registers the scene-object components: ObjectManager, ViewOptions,
+// XRMyGrabInteractable, MarkerInteractable, InteractableObject, Line3D, ChangeMaterials.
+#pragma once
+
+namespace fp {
+
+class Registry;
+
+void registerObjectTypes(Registry& r);
+
+}  // namespace fp

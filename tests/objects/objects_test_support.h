@@ -1,0 +1,186 @@
+// Helpers for the scene-object tests: a world with the renderer (null), physics, the
+// settings store and the object manager on a managers node, the real templates from
+// content/templates, and small stand-ins for the object menu, the gizmo and the hands.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "aids/register_aid_types.h"
+#include "frame/main_settings.h"
+#include "frame/register_frame_types.h"
+#include "objects/object_links.h"
+#include "objects/object_manager.h"
+#include "objects/register_object_types.h"
+#include "objects/view_options.h"
+#include "objects/xr_my_grab_interactable.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/render_service.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/register_ui_types.h"
+#include "tests/support/test_world.h"
+
+namespace fp::test {
+
+// The object menu: counts its Init calls.
+struct FakeObjectMenu : Component, ObjectMenuInit {
+  int inits = 0;
+  Node* object = nullptr;
+  Vec3 position{0};
+  void Init(Node* o, const Vec3& p, const Quat&) override {
+    ++inits;
+    object = o;
+    position = p;
+  }
+};
+
+struct FakeGizmo : Component, GizmoControl {
+  bool dragging = true;
+  Node* target = nullptr;
+  void SetInDraggingMode(bool d) override { dragging = d; }
+  Node* ObjectToModify() const override { return target; }
+  void SetObjectToModify(Node* o) override { target = o; }
+};
+
+// A hand's ray interactor, answering what the test sets.
+struct FakeHand : Component, InteractorQuery {
+  bool hovers = false;
+  bool overUi = false;
+  std::optional<Vec3> hit, normal;
+  bool hoversInteractable() const override { return hovers; }
+  bool isOverUi() const override { return overUi; }
+  Interaction currentInteraction() override {
+    Interaction i;
+    i.interactor = node()->ref();
+    i.source = ref();
+    i.isRay = true;
+    i.hitPoint = hit;
+    i.hitNormal = normal;
+    return i;
+  }
+};
+
+inline const std::vector<std::string>& kindTemplates() {
+  static const std::vector<std::string> names = {"Sphere", "Box",        "Ramp",     "Cylinder", "Karrot",
+                                                 "Kegel",  "Pyramid",    "Line3D",   "Camera",   "SphereTree",
+                                                 "ConeTree", "Fox",      "Bunny"};
+  return names;
+}
+
+// A collision mesh for each renderer mesh, so colliders fit the shapes they show.
+inline MeshSource rendererMeshes() {
+  auto cache = std::make_shared<std::map<const Mesh*, std::pair<std::weak_ptr<Mesh>, CollisionMeshPtr>>>();
+  return [cache](const Node& n) -> CollisionMeshPtr {
+    auto* r = n.getComponent<MeshRenderer>();
+    if (!r) return nullptr;
+    MeshRef m = r->sharedMesh();
+    if (!m) return nullptr;
+    auto& slot = (*cache)[m.get()];
+    if (slot.second && !slot.first.expired() && slot.first.lock() == m) return slot.second;
+    auto cm = std::make_shared<CollisionMesh>();
+    for (const auto& v : m->vertices) cm->positions.push_back(v.position);
+    cm->indices = m->indices;
+    slot = {m, cm};
+    return cm;
+  };
+}
+
+struct ObjectsWorld {
+  TestWorld tw;
+  RenderService* render = nullptr;
+  Physics* physics = nullptr;
+
+  // `managerSettings` is merged into the ObjectManager's settings; `extraNodes` are added
+  // to the scene.
+  explicit ObjectsWorld(nlohmann::json managerSettings = nlohmann::json::object(),
+                        nlohmann::json extraNodes = nlohmann::json::array(), bool load = true) {
+    auto& r = tw->registry();
+    registerSharedTypes(r);
+    registerRenderTypes(r);
+    registerPhysicsTypes(r);
+    registerUiTypes(r);
+    registerFrameTypes(r);
+    registerObjectTypes(r);
+    registerAidTypes(r);
+    r.add<FakeObjectMenu>("FakeObjectMenu");
+    r.add<FakeGizmo>("FakeGizmo");
+    r.add<FakeHand>("FakeHand");
+    render = &tw->addService(std::make_unique<RenderService>(tw.world(), std::make_unique<NullRenderer>(320, 240)));
+    physics = &tw->addService(std::make_unique<Physics>(tw.world()));
+    physics->setMeshSource(rendererMeshes());
+    tw->assets().addTemplate("TestMenu", {{"name", "ObjectMenu"}, {"components", {{{"type", "FakeObjectMenu"}}}}});
+    if (load) loadScene(std::move(managerSettings), std::move(extraNodes));
+  }
+
+  static nlohmann::json prefabList() {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& n : kindTemplates()) list.push_back("template:" + n);
+    return list;
+  }
+
+  void loadScene(nlohmann::json managerSettings, nlohmann::json extraNodes) {
+    nlohmann::json om = {{"type", "ObjectManager"},
+                         {"PrefabFiles", prefabList()},
+                         {"FluchtpunktPrefab", "template:Fluchtpunkt"},
+                         {"objectMenuPrefab", "template:TestMenu"},
+                         {"spawnedObjectsParent", "#objects"},
+                         {"XRRig", "#rig"},
+                         {"FadeScreen", "#fade"},
+                         {"canvasGroup", "#fade/CanvasGroup"},
+                         {"objectModifier", "#gizmo/FakeGizmo"},
+                         {"LeftHandInteractor", "#left/FakeHand"},
+                         {"RightHandInteractor", "#right/FakeHand"}};
+    for (auto& [k, v] : managerSettings.items()) om[k] = v;
+    nlohmann::json nodes = {
+        {{"id", "managers"}, {"name", "Managers"}, {"tag", "Important"},
+         {"components", {{{"type", "MainSettings"}}, om}}},
+        {{"id", "objects"}, {"name", "Objects"}},
+        {{"id", "rig"}, {"name", "XR Rig"}, {"position", {0, 0, -3}}},
+        {{"id", "left"}, {"name", "LeftHand"}, {"tag", "Left"}, {"components", {{{"type", "FakeHand"}}}}},
+        {{"id", "right"}, {"name", "RightHand"}, {"tag", "Right"}, {"components", {{{"type", "FakeHand"}}}}},
+        {{"id", "gizmo"}, {"name", "Gizmo"}, {"components", {{{"type", "FakeGizmo"}}}}},
+        {{"id", "cam"}, {"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 1, -10}},
+         {"components", {{{"type", "Camera"}, {"farClipPlane", 5000}}}}},
+        {{"id", "fade"}, {"name", "FadeScreen"}, {"active", false}, {"components", {{{"type", "CanvasGroup"}, {"alpha", 0}}}}}};
+    for (auto& n : extraNodes) nodes.push_back(n);
+    auto err = tw->loadSceneJson({{"name", "objects-test"}, {"nodes", nodes}}, "objects-test");
+    ASSERT_FALSE(err) << err->message();
+    tw.step(1);
+  }
+
+  World& world() { return tw.world(); }
+  ObjectManager& manager() { return *tw->find("Managers")->getComponent<ObjectManager>(); }
+  MainSettings& settings() { return *tw->find("Managers")->getComponent<MainSettings>(); }
+  Node* fade() { return tw->find("FadeScreen"); }
+
+  // A copy of a kind's template at a pose, registered when it starts (next frame).
+  Node* place(const std::string& kind, const Vec3& pos, const Vec3& euler = {0, 0, 0}, const Vec3& scale = {1, 1, 1}) {
+    std::string err;
+    auto t = tw->assets().templateFile(kind, &err);
+    EXPECT_TRUE(t) << err;
+    if (!t) return nullptr;
+    Node* n = tw->instantiate(*t, pos, quatFromEuler(euler));
+    n->setLocalScale(scale);
+    return n;
+  }
+  Node* placeNow(const std::string& kind, const Vec3& pos, const Vec3& euler = {0, 0, 0}, const Vec3& scale = {1, 1, 1}) {
+    Node* n = place(kind, pos, euler, scale);
+    tw.step(1);
+    return n;
+  }
+  static ViewOptions& view(Node* n) { return *n->getComponent<ViewOptions>(); }
+  static XRMyGrabInteractable& grab(Node* n) { return *n->getComponent<XRMyGrabInteractable>(); }
+  // The solid's own material.
+  static MaterialRef solidMat(Node* n) { return view(n).solidMaterial(); }
+};
+
+}  // namespace fp::test

@@ -69,8 +69,9 @@ void DesktopPlayerManager::findWindows() {
 
 void DesktopPlayerManager::bindActions() {
   bindings_.clear();
+  if (!asset_ && world()) asset_ = resolveInputAsset(*world(), actionAsset);
   if (!asset_) {
-    log().warning("DesktopPlayerManager: no action asset '" + actionAsset + "'; the desktop keys stay unbound");
+    log().warning("DesktopPlayerManager: no action asset '" + actionAsset.name + "'; the desktop keys stay unbound");
     return;
   }
   InputActionMap* map = asset_->findActionMap(actionMapName);

@@ -18,6 +18,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/subscription.h"
+#include "platform/input/input_refs.h"
 
 namespace fp {
 
@@ -38,7 +39,7 @@ class DesktopPlayerManager : public Component {
   std::string InventoryActionName = "Inventory";
   // The map that holds the eight actions, and the asset that holds the map.
   std::string actionMapName = "Desktop";
-  std::string actionAsset = "MyXRI Input Actions";
+  InputActionAssetRef actionAsset{"MyXRI Input Actions"};
 
   // ---- settings: what the keys act on (windows are also found on "Manager" nodes)
   Ref<Component> colorPerspectiveManager;  // a ColorPerspectiveManager window

@@ -5,6 +5,7 @@
 #include "frame/global_variables.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
+#include "platform/core/registry.h"
 
 namespace fp {
 
@@ -18,5 +19,7 @@ void ToggleXR::onCreate() {
   GlobalVariables::isXR = deviceIsXR;
   node()->setActive(VisibileInXRMode);
 }
+
+void registerToggleXR(Registry& r) { r.add<ToggleXR>("ToggleXR").setting("VisibileInXRMode", &ToggleXR::VisibileInXRMode); }
 
 }  // namespace fp

@@ -10,6 +10,8 @@
 
 namespace fp {
 
+class Registry;
+
 class ToggleXR : public Component {
  public:
   // ---- settings
@@ -18,5 +20,8 @@ class ToggleXR : public Component {
  protected:
   void onCreate() override;
 };
+
+// Registers "ToggleXR" with its setting.
+void registerToggleXR(Registry& r);
 
 }  // namespace fp

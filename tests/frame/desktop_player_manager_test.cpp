@@ -187,7 +187,7 @@ TEST_F(HubFixture, AMissingActionLeavesOnlyItsOwnKeyUnbound) {
 TEST_F(HubFixture, WithoutAnAssetTheKeysStayUnboundWithAWarning) {
   load(fullScene(), fullSettings());
   hub->setActionAsset(nullptr);
-  hub->actionAsset = "No Such Asset";
+  hub->actionAsset = InputActionAssetRef{"No Such Asset"};
   hub->InitDesktopControls();
   EXPECT_EQ(hub->boundActionCount(), 0u);
   EXPECT_TRUE(tw.log().contains("no action asset 'No Such Asset'"));

@@ -52,7 +52,16 @@ struct FakeInventory : Component {
   void ToggleInventory() { isVisible = !isVisible; }
 };
 
+struct FakeCameraController : Component {};
+struct FakeTouchController : Component {};
+struct FakeToolHandler : Component {};
+struct FakeXrController : Component {};
+
 inline void registerFakeKinds(Registry& r) {
+  r.add<FakeCameraController>("MyCameraController");
+  r.add<FakeTouchController>("MobileCameraController");
+  r.add<FakeToolHandler>("ToolHandler");
+  r.add<FakeXrController>("XRController");
   registerGenericWindow(r);
   r.add<FakeOptionsWindow, GenericWindow>("OptionsWindow");
   r.add<FakeFileWindow, GenericWindow>("FileWindowManager");

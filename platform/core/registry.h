@@ -146,7 +146,7 @@ class TypeBuilder {
       return true;
     } else {
       if (args.size() < sizeof...(P)) return false;
-      auto converted = std::make_tuple(anyTo<P>(args[I])...);
+      auto converted = std::make_tuple(anyTo<std::decay_t<P>>(args[I])...);
       if (!(std::get<I>(converted).has_value() && ...)) return false;
       (self.*fn)(std::forward<P>(*std::get<I>(converted))...);
       return true;
@@ -174,7 +174,7 @@ class TypeBuilder {
   static bool callFn(const std::function<R(Self&, P...)>& f, T& self, std::span<const std::any> args,
                      std::index_sequence<I...>) {
     if (args.size() < sizeof...(P)) return false;
-    auto converted = std::make_tuple(anyTo<P>(args[I])...);
+    auto converted = std::make_tuple(anyTo<std::decay_t<P>>(args[I])...);
     if constexpr (sizeof...(P) > 0)
       if (!(std::get<I>(converted).has_value() && ...)) return false;
     f(self, std::forward<P>(*std::get<I>(converted))...);

@@ -80,3 +80,25 @@ TEST_F(Events, CallToDestroyedTargetDoesNothing) {
 
 }  // namespace
 }  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+struct Holder : Component {
+  std::string last;
+  void TakeText(const std::string& s) { last = s; }
+};
+
+TEST(Registry, OperationsTakeConstReferences) {
+  TestWorld w;
+  w->registry().add<Holder>("Holder").op("TakeText", &Holder::TakeText);
+  Node* n = w->createNode("H");
+  auto* h = n->addComponent<Holder>();
+  w->registry().find("Holder")->stamp(*h);
+  std::any arg = std::string("hallo");
+  ASSERT_TRUE(h->typeInfo()->findOp("TakeText")->call(*h, std::span<const std::any>(&arg, 1)));
+  EXPECT_EQ(h->last, "hallo");
+}
+
+}  // namespace
+}  // namespace fp::test

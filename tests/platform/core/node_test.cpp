@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/types.h"
 #include "tests/platform/core/probe.h"
 #include "tests/support/test_world.h"
@@ -101,10 +106,13 @@ TEST(SharedTypes, NamesAndValues) {
 TEST(Scenes, ReplaceLaterHappensAtEndOfFrame) {
   TestWorld w;
   ASSERT_FALSE(w->loadSceneJson(nlohmann::json::parse(R"({"nodes": [{"name": "Old"}]})"), "a"));
-  w->replaceSceneLater("start");  // the course's start scene from content/
+  const auto file = std::filesystem::temp_directory_path() / ("fp_replace_" + std::to_string(::getpid())) / "start.scene.json";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << R"({"nodes": [{"name": "Managers", "tag": "Important"}]})";
+  w->replaceSceneLater(file.string());
   EXPECT_NE(w->find("Old"), nullptr);
-  w->registry().add<EventClasses>("EventClasses");
   w.step();
+  std::filesystem::remove_all(file.parent_path());
   EXPECT_EQ(w->find("Old"), nullptr);
   EXPECT_NE(w->findWithTag("Important"), nullptr);
   EXPECT_EQ(w->activeScene()->name(), "start");

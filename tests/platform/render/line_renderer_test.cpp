@@ -1,0 +1,94 @@
+#include "platform/render/line_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/render/render_test_support.h"
+
+namespace fp {
+namespace {
+
+LineRenderer* line(test::RenderWorld& rw, std::vector<Vec3> pts) {
+  Node* n = rw.tw->createNode("Line");
+  auto* l = n->addComponent<LineRenderer>();
+  l->positions = std::move(pts);
+  return l;
+}
+
+TEST(LineRenderer, RibbonHasTwoVerticesPerPointAndFacesTheEye) {
+  test::RenderWorld rw;
+  auto* l = line(rw, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  l->startWidth = l->endWidth = 0.2f;
+  Mesh m;
+  l->buildRibbon({1, 0, -5}, {0, 0, 1}, false, m);
+  ASSERT_EQ(m.vertices.size(), 6u);
+  EXPECT_EQ(m.triangleCount(), 4u);
+  // Across the line (here along y), width 0.2.
+  EXPECT_NEAR(glm::length(m.vertices[1].position - m.vertices[0].position), 0.2f, 1e-5);
+  EXPECT_NEAR(std::abs(m.vertices[1].position.y - m.vertices[0].position.y), 0.2f, 1e-5);
+  EXPECT_LT(m.vertices[2].normal.z, -0.9f);
+}
+
+TEST(LineRenderer, WidthAndColourFollowTheLength) {
+  test::RenderWorld rw;
+  auto* l = line(rw, {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}});
+  l->startWidth = 0.1f;
+  l->endWidth = 0.5f;
+  l->widthMultiplier = 2;
+  l->startColor = {1, 0, 0, 1};
+  l->endColor = {0, 0, 1, 1};
+  EXPECT_NEAR(l->widthAt(0), 0.2f, 1e-6);
+  EXPECT_NEAR(l->widthAt(1), 1.0f, 1e-6);
+  Mesh m;
+  l->buildRibbon({0, 0, -5}, {0, 0, 1}, false, m);
+  // The middle point is a third of the way along.
+  EXPECT_NEAR(m.vertices[2].color.r, 2.0f / 3, 1e-5);
+  EXPECT_NEAR(m.vertices[2].color.b, 1.0f / 3, 1e-5);
+  EXPECT_NEAR(glm::length(m.vertices[3].position - m.vertices[2].position), l->widthAt(1.0f / 3), 1e-5);
+}
+
+TEST(LineRenderer, WidthCurveReplacesStartAndEnd) {
+  test::RenderWorld rw;
+  auto* l = line(rw, {{0, 0, 0}, {1, 0, 0}});
+  l->widthCurve = {{1, 0.0f}, {0, 1.0f}, {0.5f, 0.5f}};  // unsorted on purpose
+  EXPECT_NEAR(l->widthAt(0), 1.0f, 1e-6);
+  EXPECT_NEAR(l->widthAt(0.25f), 0.75f, 1e-6);
+  EXPECT_NEAR(l->widthAt(1), 0.0f, 1e-6);
+  EXPECT_NEAR(l->widthAt(7), 0.0f, 1e-6);
+}
+
+TEST(LineRenderer, LocalPointsFollowTheNodeWorldPointsDoNot) {
+  test::RenderWorld rw;
+  auto* l = line(rw, {{0, 0, 1}});
+  l->node()->setPosition({5, 0, 0});
+  EXPECT_EQ(l->worldPositions().front(), Vec3(5, 0, 1));
+  l->useWorldSpace = true;
+  EXPECT_EQ(l->worldPositions().front(), Vec3(0, 0, 1));
+}
+
+TEST(LineRenderer, PositionAccessIsBoundsSafe) {
+  test::RenderWorld rw;
+  auto* l = line(rw, {});
+  l->setPositionCount(2);
+  l->setPosition(1, {1, 2, 3});
+  l->setPosition(5, {9, 9, 9});
+  l->setPositionCount(-3);
+  EXPECT_EQ(l->positionCount(), 0);
+  EXPECT_EQ(l->getPosition(0), Vec3(0));
+  Mesh m;
+  l->buildRibbon({0, 0, -5}, {0, 0, 1}, false, m);
+  EXPECT_TRUE(m.vertices.empty());
+}
+
+TEST(LineRenderer, LoopClosesTheLineAndTransformZLiesFlat) {
+  test::RenderWorld rw;
+  auto* l = line(rw, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  l->loop = true;
+  l->alignment = LineAlignment::TransformZ;
+  EXPECT_EQ(l->worldPositions().size(), 4u);
+  Mesh m;
+  l->buildRibbon({0, 10, 0}, {0, -1, 0}, false, m);  // the eye does not matter
+  for (const auto& v : m.vertices) EXPECT_NEAR(v.position.z, 0.0f, 1e-5);
+}
+
+}  // namespace
+}  // namespace fp

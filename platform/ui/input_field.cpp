@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_text.h"
@@ -61,6 +62,8 @@ std::string InputField::displayText() const {
 void InputField::onEnable() {
   Selectable::onEnable();
   if (UiText* t = textComponent.get()) t->richText = false;
+  // Text scrolled sideways must not show outside the field.
+  if (Node* n = node(); n && !n->getComponent<RectMask2D>()) n->addComponent<RectMask2D>();
   caret_ = anchor_ = std::min(caret_, text.size());
   refreshView();
 }
@@ -83,8 +86,28 @@ void InputField::refreshView() {
     o.caretColor = caretColor;
     o.selectionColor = selectionColor;
     t->setEditOverlay(o);
+    keepCaretInView(*t, o.caret);
   }
   if (Graphic* p = placeholder.get()) p->setEnabled(text.empty());
+}
+
+void InputField::keepCaretInView(UiText& t, int caretIndex) {
+  if (isMultiLine() || t.wrap) {
+    t.setScrollX(0);
+    return;
+  }
+  const UiRect r = t.rect();
+  const float left = r.min.x + t.margin.x;
+  const float right = r.max().x - t.margin.z;
+  const float width = right - left;
+  if (width <= 0) return;
+  const TextLayout& l = t.layout();
+  float scroll = t.scrollX();
+  const float x = l.caretPlace(caretIndex).x + scroll;  // caret without the scroll
+  if (x - scroll > right) scroll = x - right;
+  if (x - scroll < left) scroll = x - left;
+  scroll = std::clamp(scroll, 0.0f, std::max(0.0f, l.preferredWidth - width + 1));
+  if (scroll != t.scrollX()) t.setScrollX(scroll);
 }
 
 void InputField::update(float dt) {

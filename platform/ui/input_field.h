@@ -6,7 +6,9 @@
 // fires onValueChanged; Enter in a single-line field fires onSubmit and ends editing,
 // losing the focus ends editing too (onEndEdit). Escape restores the text from when
 // editing began. The field shows its text in `textComponent` (rich text off, so tags
-// stay visible as typed) and shows `placeholder` while the text is empty.
+// stay visible as typed) and shows `placeholder` while the text is empty. A one-line
+// text wider than the field scrolls sideways to keep the caret in view; the field clips
+// what is below it (a RectMask2D is added to its node when it has none).
 // Main thread only.
 #pragma once
 
@@ -84,6 +86,7 @@ class InputField : public Selectable,
   void changed();
   void endEdit();
   void refreshView();
+  void keepCaretInView(UiText& t, int caretIndex);
   size_t caretFromPointer(const PointerEvent& e, bool& ok);
   UiEventSystem* events() const;
   std::string displayText() const;

@@ -56,6 +56,7 @@ TextLayoutSettings UiText::settings(const FontFamily* fam) const {
   s.rectSize = glm::max(r.size - Vec2(margin.x + margin.z, margin.y + margin.w), Vec2(0, 0));
   // A text without a rectangle is unbounded rather than squeezed to nothing.
   if (!rectTransform()) s.rectSize = {0, 0};
+  s.rectMin.x -= scrollX_;
   return s;
 }
 

@@ -75,6 +75,10 @@ class UiText : public Graphic {
 
   void setEditOverlay(const TextEditOverlay& o) { overlay_ = o; }
   const TextEditOverlay& editOverlay() const { return overlay_; }
+  // Shifts the text left by `x` units inside its rectangle (an input field keeping its
+  // caret in view).
+  void setScrollX(float x) { scrollX_ = x; }
+  float scrollX() const { return scrollX_; }
 
   void populate(UiMeshBuilder& b) override;
   void dumpState(nlohmann::json& out) const override;
@@ -88,6 +92,7 @@ class UiText : public Graphic {
   TextLayoutSettings laidSettings_;
   bool laid_ = false;
   TextEditOverlay overlay_;
+  float scrollX_ = 0;
 };
 
 }  // namespace fp

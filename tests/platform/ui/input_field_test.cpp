@@ -1,5 +1,6 @@
 #include "platform/ui/input_field.h"
 
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -167,6 +168,22 @@ TEST_F(InputFieldTest, ClickPlacesTheCaretAndDragSelects) {
   field->ActivateInputField();
   EXPECT_TRUE(field->isFocused());
   EXPECT_EQ(field->selectedText(), "Fluchtpunkt");
+}
+
+TEST_F(InputFieldTest, LongLinesScrollToKeepTheCaretInView) {
+  focus();
+  events->typeText("Ein sehr langer Kommentar, der nicht in das kleine Feld passt");
+  tw.step();
+  const UiRect r = text->rect();
+  const TextLayout& l = text->layout();
+  EXPECT_GT(text->scrollX(), 0);
+  const float caretX = l.caretPlace(text->editOverlay().caret).x;
+  EXPECT_LE(caretX, r.max().x + 0.01f);
+  EXPECT_GE(caretX, r.min.x - 0.01f);
+  events->key(UiKey::Home);
+  tw.step();
+  EXPECT_FLOAT_EQ(text->scrollX(), 0);
+  EXPECT_NE(fieldNode->getComponent<RectMask2D>(), nullptr);
 }
 
 TEST_F(InputFieldTest, ReadOnlyAndPlaceholder) {

@@ -1,0 +1,225 @@
+#include "frame/main_settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "frame/aid_links.h"
+#include "frame/camera_masks.h"
+#include "frame/global_variables.h"
+#include "frame/launch_options.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+
+namespace fp {
+
+namespace {
+std::string slotKey(int i) { return "save_" + std::to_string(i); }
+}  // namespace
+
+PreferenceStore* MainSettings::prefs() const {
+  World* w = world();
+  PreferenceStore* p = w ? w->prefs() : nullptr;
+  if (!p) log().warningOnce("MainSettings.noPrefs", "MainSettings: no preference store; settings are not kept");
+  return p;
+}
+
+HorizonControl* MainSettings::horizon() const { return dynamic_cast<HorizonControl*>(horizont.get()); }
+MarkerRefresh* MainSettings::markers() const { return dynamic_cast<MarkerRefresh*>(objectManager.get()); }
+
+void MainSettings::onCreate() {
+  RestoreValuesFromPrefs();
+  // The language chosen for this run (command line or stored) wins over the scene's.
+  if (World* w = world())
+    if (auto* launch = w->service<LaunchOptions>(); launch && launch->language) languageChoice = *launch->language;
+}
+
+void MainSettings::onStart() {
+  World* w = world();
+  if (!w) return;
+  objectManager.reset();
+  if (Node* managers = w->findWithTag(tags::Important)) {
+    for (auto& c : managers->components())
+      if (dynamic_cast<MarkerRefresh*>(c.get())) {
+        objectManager = c->ref();
+        break;
+      }
+  }
+  CameraMasks& masks = cameraMasks(*w);
+  for (Node* n : w->findAllWithTag(tags::UICam))
+    if (masks.cullingMask(*n)) UICameras.push_back(n->ref());
+  horizont.reset();
+  w->forEachNode(
+      [&](Node& n) {
+        if (horizont || !n.activeInHierarchy()) return;
+        for (auto& c : n.components())
+          if (c->isActiveAndEnabled() && dynamic_cast<HorizonControl*>(c.get())) {
+            horizont = c->ref();
+            return;
+          }
+      },
+      false);
+  SetShowFluchtpunkte(FluchtpunkteVisible);
+}
+
+void MainSettings::RestoreValuesFromPrefs() {
+  log().info("Lade alten Stand...");
+  // A value of another kind reads as the default (the store warns) and stays stored.
+  if (PreferenceStore* p = prefs()) myProgress = p->getInt("myProgress", 0);
+  isXR = GlobalVariables::isXR;
+}
+
+void MainSettings::SetLanguageChoice(Language l) {
+  if (l != Language::English && l != Language::German) {
+    log().warning("MainSettings: unknown language " + std::to_string(static_cast<int>(l)) + " ignored");
+    return;
+  }
+  languageChoice = l;
+  if (PreferenceStore* p = prefs()) p->setInt("languageChoice", static_cast<int>(l));
+}
+
+void MainSettings::SetProgress(int i) {
+  myProgress = i;
+  if (PreferenceStore* p = prefs()) p->setInt("myProgress", i);
+}
+
+void MainSettings::SetPerspectiveLineWidth(float ff) {
+  perspectiveLinesWidth = ff;
+  if (PreferenceStore* p = prefs()) p->setFloat("pLineWidth", ff);
+}
+
+void MainSettings::SetHorizontLineWidth(float ff) {
+  HorizontLinesWidth = ff;
+  if (auto* h = horizon()) h->SetWidth(ff);
+  if (PreferenceStore* p = prefs()) p->setFloat("horizontWidth", ff);
+}
+
+void MainSettings::SetFluchtpunktSize(float ff) {
+  FluchtpunkteSize = ff;
+  if (auto* m = markers()) m->UpdateFluchtpunkte();
+  if (PreferenceStore* p = prefs()) p->setFloat("fluchtpunkteSize", ff);
+}
+
+void MainSettings::SetPerspectiveLineColor(Color col) {
+  perspectiveLinesColor = col;
+  if (PreferenceStore* p = prefs()) SaveColor(*p, "pLineColor", col);
+}
+
+void MainSettings::SetHorizontColor(Color col) {
+  if (auto* h = horizon()) h->SetColor(col);
+  if (PreferenceStore* p = prefs()) SaveColor(*p, "horizontColor", col);
+}
+
+void MainSettings::SetFluchtpunkteColor(Color col) {
+  FluchtpunkteColor = col;
+  if (auto* m = markers()) m->UpdateFluchtpunkte();
+  if (PreferenceStore* p = prefs()) SaveColor(*p, "fluchtpunkteColor", col);
+}
+
+void MainSettings::applyLayers(const std::vector<Ref<Node>>& cameras, LayerMask layers, bool show) {
+  World* w = world();
+  if (!w) return;
+  CameraMasks& masks = cameraMasks(*w);
+  for (const auto& ref : cameras) {
+    Node* cam = ref.get();
+    if (!cam) continue;
+    auto mask = masks.cullingMask(*cam);
+    if (!mask) continue;
+    masks.setCullingMask(*cam, show ? (*mask | layers) : (*mask & ~layers));
+  }
+}
+
+void MainSettings::SetShowFluchtpunkte(bool show) {
+  FluchtpunkteVisible = show;
+  applyLayers(UICameras, fluchtPunkteLayerMask, show);
+}
+
+void MainSettings::ShowPerspective(bool show) {
+  PerspectiveVisible = show;
+  applyLayers(PerspectiveCameras, perspectiveLayerMask, show);
+}
+
+void MainSettings::ShowHorizont(bool show) {
+  if (auto* h = horizon()) h->ShowHorizont(show);
+}
+
+bool MainSettings::validSlot(int i, const char* what) const {
+  if (i >= 0 && i < kSlotCount) return true;
+  log().warning(std::string("MainSettings: ") + what + ": no save slot " + std::to_string(i) + " (slots are 0 to 8)");
+  return false;
+}
+
+void MainSettings::SaveTo(int i, const std::string& content) {
+  if (!validSlot(i, "SaveTo")) return;
+  saves[static_cast<size_t>(i)] = content;
+  if (PreferenceStore* p = prefs()) p->setString(slotKey(i), content);
+}
+
+std::string MainSettings::LoadFrom(int i) {
+  if (!validSlot(i, "LoadFrom")) return {};
+  PreferenceStore* p = prefs();
+  std::string s = p ? p->getString(slotKey(i), "") : std::string();
+  saves[static_cast<size_t>(i)] = s;
+  return s;
+}
+
+bool MainSettings::Exists(int i) const {
+  if (!validSlot(i, "Exists")) return false;
+  PreferenceStore* p = prefs();
+  return p && !p->getString(slotKey(i), "").empty();
+}
+
+void MainSettings::SaveColor(PreferenceStore& prefs, const std::string& key, const Color& color) {
+  prefs.setMany({{key + "R", color.r}, {key + "G", color.g}, {key + "B", color.b}, {key + "A", color.a}});
+}
+
+Color MainSettings::GetColor(const PreferenceStore& prefs, const std::string& key) {
+  return {prefs.getFloat(key + "R", 0), prefs.getFloat(key + "G", 0), prefs.getFloat(key + "B", 0),
+          prefs.getFloat(key + "A", 0)};
+}
+
+void MainSettings::dumpState(nlohmann::json& out) const {
+  out["languageChoice"] = LanguageInt();
+  out["myProgress"] = myProgress;
+  out["isXR"] = isXR;
+  out["FluchtpunkteVisible"] = FluchtpunkteVisible;
+  out["PerspectiveVisible"] = PerspectiveVisible;
+}
+
+void registerMainSettings(Registry& r) {
+  r.add<MainSettings>("MainSettings")
+      .setting("languageChoice", &MainSettings::languageChoice)
+      .setting("myProgress", &MainSettings::myProgress)
+      .setting("isXR", &MainSettings::isXR)
+      .setting("saves", &MainSettings::saves)
+      .setting("perspectiveLinesWidth", &MainSettings::perspectiveLinesWidth)
+      .setting("perspectiveLinesColor", &MainSettings::perspectiveLinesColor)
+      .setting("HorizontLinesWidth", &MainSettings::HorizontLinesWidth)
+      .setting("HorizontalLinesColor", &MainSettings::HorizontalLinesColor)
+      .setting("UICameras", &MainSettings::UICameras)
+      .setting("PerspectiveCameras", &MainSettings::PerspectiveCameras)
+      .setting("ScreenshotCam", &MainSettings::ScreenshotCam)
+      .setting("FluchtpunkteVisible", &MainSettings::FluchtpunkteVisible)
+      .setting("PerspectiveVisible", &MainSettings::PerspectiveVisible)
+      .setting("fluchtPunkteLayerMask", &MainSettings::fluchtPunkteLayerMask)
+      .setting("perspectiveLayerMask", &MainSettings::perspectiveLayerMask)
+      .setting("FluchtpunkteSize", &MainSettings::FluchtpunkteSize)
+      .setting("horizont", &MainSettings::horizont)
+      .setting("FluchtpunkteColor", &MainSettings::FluchtpunkteColor)
+      .setting("objectManager", &MainSettings::objectManager)
+      .op("SetLanguageChoice", &MainSettings::SetLanguageChoice)
+      .op("SetProgress", &MainSettings::SetProgress)
+      .op("SetPerspectiveLineWidth", &MainSettings::SetPerspectiveLineWidth)
+      .op("SetHorizontLineWidth", &MainSettings::SetHorizontLineWidth)
+      .op("SetFluchtpunktSize", &MainSettings::SetFluchtpunktSize)
+      .op("SetPerspectiveLineColor", &MainSettings::SetPerspectiveLineColor)
+      .op("SetHorizontColor", &MainSettings::SetHorizontColor)
+      .op("SetFluchtpunkteColor", &MainSettings::SetFluchtpunkteColor)
+      .op("SetShowFluchtpunkte", &MainSettings::SetShowFluchtpunkte)
+      .op("ShowPerspective", &MainSettings::ShowPerspective)
+      .op("ShowHorizont", &MainSettings::ShowHorizont)
+      .op("RestoreValuesFromPrefs", &MainSettings::RestoreValuesFromPrefs);
+}
+
+}  // namespace fp

@@ -1,0 +1,102 @@
+// MainSettings: the learner's preferences, on the managers node (tag "Important").
+//
+// Holds the widths, sizes and colours of the perspective lines, the horizon and the
+// vanishing-point markers, the switches that show or hide markers and perspective
+// lines on their cameras, the language, the progress number and the nine save slots.
+// Every setter writes the preference store at once under its fixed key; at start only
+// "myProgress" is read back. Other components read the public fields directly.
+//
+// Forwarding: horizon changes go to `horizont`, marker changes to `objectManager`
+// (both found when the component first becomes active, skipped while absent).
+// A stored value of the wrong kind is ignored with a warning and left in the store
+// until the learner changes it. Main thread only.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/layers.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/types.h"
+
+namespace fp {
+
+class PreferenceStore;
+class HorizonControl;
+class MarkerRefresh;
+
+class MainSettings : public Component {
+ public:
+  static constexpr int kSlotCount = 9;
+
+  // ---- settings and state (defaults as a fresh component sets them)
+  Language languageChoice = Language::German;
+  int myProgress = 0;
+  bool isXR = true;
+  std::array<std::string, kSlotCount> saves;
+  float perspectiveLinesWidth = 1;
+  Color perspectiveLinesColor{0, 0, 0, 0.8f};
+  float HorizontLinesWidth = 1;
+  Color HorizontalLinesColor{0.5f, 0.5f, 0.5f, 1};
+  std::vector<Ref<Node>> UICameras;           // nodes carrying cameras
+  std::vector<Ref<Node>> PerspectiveCameras;  // nodes carrying cameras
+  Ref<Node> ScreenshotCam;
+  bool FluchtpunkteVisible = false;
+  bool PerspectiveVisible = true;
+  LayerMask fluchtPunkteLayerMask;
+  LayerMask perspectiveLayerMask;
+  float FluchtpunkteSize = 100;
+  Ref<Component> horizont;  // a component offering HorizonControl
+  Color FluchtpunkteColor{0.5f, 0.5f, 0.5f, 1};
+  Ref<Component> objectManager;  // a component offering MarkerRefresh
+
+  // ---- setters: field, forwarding, then the preference store
+  void SetLanguageChoice(Language l);
+  void SetProgress(int i);
+  void SetPerspectiveLineWidth(float ff);
+  void SetHorizontLineWidth(float ff);
+  void SetFluchtpunktSize(float ff);
+  void SetPerspectiveLineColor(Color col);
+  void SetHorizontColor(Color col);  // leaves HorizontalLinesColor as it is
+  void SetFluchtpunkteColor(Color col);
+
+  // ---- visibility on the cameras (not persisted)
+  void SetShowFluchtpunkte(bool show);
+  void ShowPerspective(bool show);
+  void ShowHorizont(bool show);
+
+  // ---- save slots 0..8; other numbers are refused with a warning
+  void SaveTo(int i, const std::string& content);
+  std::string LoadFrom(int i);
+  bool Exists(int i) const;
+
+  int LanguageInt() const { return static_cast<int>(languageChoice); }
+  void RestoreValuesFromPrefs();
+
+  // Colours as four floats under key + "R", "G", "B", "A"; a colour never stored reads
+  // as (0, 0, 0, 0).
+  static void SaveColor(PreferenceStore& prefs, const std::string& key, const Color& color);
+  static Color GetColor(const PreferenceStore& prefs, const std::string& key);
+
+  HorizonControl* horizon() const;
+  MarkerRefresh* markers() const;
+
+  void dumpState(nlohmann::json& out) const override;
+
+ protected:
+  void onCreate() override;
+  void onStart() override;
+
+ private:
+  PreferenceStore* prefs() const;
+  bool validSlot(int i, const char* what) const;
+  void applyLayers(const std::vector<Ref<Node>>& cameras, LayerMask layers, bool show);
+};
+
+class Registry;
+void registerMainSettings(Registry& r);
+
+}  // namespace fp

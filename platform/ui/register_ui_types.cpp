@@ -5,6 +5,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
@@ -135,6 +136,35 @@ void registerUiTypes(Registry& r) {
       .op("SetTextWithoutNotify", &InputField::SetTextWithoutNotify)
       .op("ActivateInputField", &InputField::ActivateInputField)
       .op("DeactivateInputField", &InputField::DeactivateInputField);
+
+  r.add<LayoutElement>("LayoutElement")
+      .setting("ignoreLayout", &LayoutElement::ignoreLayout)
+      .setting("minWidth", &LayoutElement::minWidth)
+      .setting("minHeight", &LayoutElement::minHeight)
+      .setting("preferredWidth", &LayoutElement::preferredWidth)
+      .setting("preferredHeight", &LayoutElement::preferredHeight)
+      .setting("flexibleWidth", &LayoutElement::flexibleWidth)
+      .setting("flexibleHeight", &LayoutElement::flexibleHeight);
+
+  r.add<LayoutGroup>("LayoutGroup")
+      .setting("padding", &LayoutGroup::padding)
+      .setting("childAlignment", &LayoutGroup::childAlignment);
+  r.add<LinearLayoutGroup, LayoutGroup>("LinearLayoutGroup")
+      .setting("spacing", &LinearLayoutGroup::spacing)
+      .setting("childControlWidth", &LinearLayoutGroup::childControlWidth)
+      .setting("childControlHeight", &LinearLayoutGroup::childControlHeight)
+      .setting("childForceExpandWidth", &LinearLayoutGroup::childForceExpandWidth)
+      .setting("childForceExpandHeight", &LinearLayoutGroup::childForceExpandHeight);
+  r.add<HorizontalLayoutGroup, LinearLayoutGroup>("HorizontalLayoutGroup");
+  r.add<VerticalLayoutGroup, LinearLayoutGroup>("VerticalLayoutGroup");
+  r.add<GridLayoutGroup, LayoutGroup>("GridLayoutGroup")
+      .setting("cellSize", &GridLayoutGroup::cellSize)
+      .setting("spacing", &GridLayoutGroup::spacing)
+      .setting("constraint", &GridLayoutGroup::constraint)
+      .setting("constraintCount", &GridLayoutGroup::constraintCount);
+  r.add<ContentSizeFitter>("ContentSizeFitter")
+      .setting("horizontalFit", &ContentSizeFitter::horizontalFit)
+      .setting("verticalFit", &ContentSizeFitter::verticalFit);
 
   r.add<ScrollRect>("ScrollRect")
       .setting("content", &ScrollRect::content)

@@ -1,7 +1,8 @@
 // Registers the UI component types with their scene names, settings and operations:
 // Canvas, RectTransform, CanvasGroup, RectMask2D, Image, RawImage, Text, Button, Toggle,
-// ToggleGroup, Slider, InputField, ScrollRect (and the abstract bases Graphic and
-// Selectable, so scene references to "#id/Graphic" or "#id/Selectable" resolve).
+// ToggleGroup, Slider, InputField, ScrollRect, LayoutElement, HorizontalLayoutGroup,
+// VerticalLayoutGroup, GridLayoutGroup, ContentSizeFitter (and the abstract bases
+// Graphic, Selectable and LayoutGroup, so references such as "#id/Graphic" resolve).
 #pragma once
 
 namespace fp {

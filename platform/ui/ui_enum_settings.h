@@ -49,7 +49,6 @@ FP_ENUM_NAMES(ContentType, {"Standard", 0}, {"Autocorrected", 1}, {"IntegerNumbe
               {"Alphanumeric", 4}, {"Name", 5}, {"EmailAddress", 6}, {"Password", 7}, {"Pin", 8})
 FP_ENUM_NAMES(LineType, {"SingleLine", 0}, {"MultiLineSubmit", 1}, {"MultiLineNewline", 2})
 FP_ENUM_NAMES(MovementType, {"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2})
-#undef FP_ENUM_NAMES
 
 template <class E>
 struct NamedEnumSetting {

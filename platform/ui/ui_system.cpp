@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_event_system.h"
@@ -170,6 +171,9 @@ void UiSystem::walk(Node& n, const Mat4& toCanvas, UiRect clip, bool clipped, fl
       clipped = true;
     }
   }
+  // Layout before the children are placed: own size first, then the children's.
+  if (auto* fitter = n.getComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->fit();
+  if (auto* group = n.getComponent<LayoutGroup>(); group && group->enabled()) group->arrange();
   for (const auto& child : n.children()) {
     if (!child->activeSelf()) continue;
     if (auto* rt = child->getComponent<RectTransform>()) rt->syncPosition();

@@ -1,0 +1,20 @@
+#include "frame/register_rig_types.h"
+
+#include "frame/desktop_player_manager.h"
+#include "frame/rig_manager.h"
+#include "frame/switch_input_actions.h"
+#include "frame/toggle_xr.h"
+#include "platform/core/registry.h"
+#include "ui/generic_window.h"
+
+namespace fp {
+
+void registerRigTypes(Registry& r) {
+  registerGenericWindow(r);
+  registerToggleXR(r);
+  registerSwitchInputActions(r);
+  registerDesktopPlayerManager(r);
+  registerRigManager(r);
+}
+
+}  // namespace fp

@@ -1,10 +1,11 @@
 // Renderer costs, headless at 1280 x 720 on the EGL context: a frame of 1,000 boxes,
 // each with its own material instance (a distinct colour), under a shadow-casting sun,
-// against a frame that only clears. "submit_ms" is the CPU time of the render phase
-// (building the draw lists and issuing every GL call); "frame_ms" includes waiting for
-// the GPU to finish. The boxes benchmark also reports both ratios to the clear frame.
-// On Mesa's llvmpipe the submit time includes the software GPU's vertex and setup
-// stages, which run on the submitting thread; the engine-only run shows our own share.
+// against a frame that only clears. "submit_cpu_ms" is the CPU time the render thread
+// spends in the render phase (building the draw lists and issuing every GL call);
+// "submit_wall_ms" is the same phase by the clock, including waits for the GPU (on Mesa's
+// llvmpipe the GPU is the other CPU cores, so this grows with machine load); "frame_ms"
+// adds waiting for the GPU to finish. The boxes benchmark reports the ratios to the
+// clear-only frame; the engine-only run (null back-end) shows our own share.
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -66,26 +67,30 @@ struct Scene {
     }
   }
 
-  // One frame; returns {submit ms, whole frame ms}.
-  std::pair<double, double> frame() {
+  struct Times {
+    double cpu = 0, wall = 0, whole = 0;
+  };
+  // One frame.
+  Times frame() {
     const auto start = std::chrono::steady_clock::now();
     world->runFrame(1.0 / 60);
     if (gl) gl->finish();
     const double whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return {service->lastFrameMs(), whole};
+    return {service->lastFrameCpuMs(), service->lastFrameMs(), whole};
   }
 
   // Averages over `n` frames after two warm-up frames.
-  std::pair<double, double> average(int n) {
+  Times average(int n) {
     frame();
     frame();
-    double s = 0, w = 0;
+    Times sum;
     for (int i = 0; i < n; ++i) {
-      auto [a, b] = frame();
-      s += a;
-      w += b;
+      const Times t = frame();
+      sum.cpu += t.cpu;
+      sum.wall += t.wall;
+      sum.whole += t.whole;
     }
-    return {s / n, w / n};
+    return {sum.cpu / n, sum.wall / n, sum.whole / n};
   }
 };
 
@@ -95,29 +100,32 @@ void run(benchmark::State& state, int boxes, bool gpu = true) {
     state.SkipWithError(("no headless GL: " + scene.error).c_str());
     return;
   }
-  std::pair<double, double> clear{0, 0};
+  Scene::Times clear;
   if (boxes > 0 && gpu) {
     Scene clearOnly(0);
     clear = clearOnly.average(30);
   }
   scene.frame();
   scene.frame();
-  double submit = 0, whole = 0;
+  Scene::Times sum;
   int64_t frames = 0;
   for (auto _ : state) {
-    auto [s, w] = scene.frame();
-    submit += s;
-    whole += w;
+    const Scene::Times t = scene.frame();
+    sum.cpu += t.cpu;
+    sum.wall += t.wall;
+    sum.whole += t.whole;
     ++frames;
   }
-  state.counters["submit_ms"] = submit / static_cast<double>(frames);
-  state.counters["frame_ms"] = whole / static_cast<double>(frames);
+  const double n = static_cast<double>(frames);
+  state.counters["submit_cpu_ms"] = sum.cpu / n;
+  state.counters["submit_wall_ms"] = sum.wall / n;
+  state.counters["frame_ms"] = sum.whole / n;
   state.counters["draw_calls"] = scene.service->stats().drawCalls;
   if (boxes > 0 && gpu) {
-    state.counters["clear_submit_ms"] = clear.first;
-    state.counters["clear_frame_ms"] = clear.second;
-    state.counters["submit_ratio"] = clear.first > 0 ? submit / static_cast<double>(frames) / clear.first : 0;
-    state.counters["frame_ratio"] = clear.second > 0 ? whole / static_cast<double>(frames) / clear.second : 0;
+    state.counters["clear_submit_cpu_ms"] = clear.cpu;
+    state.counters["clear_frame_ms"] = clear.whole;
+    state.counters["submit_cpu_ratio"] = clear.cpu > 0 ? sum.cpu / n / clear.cpu : 0;
+    state.counters["frame_ratio"] = clear.whole > 0 ? sum.whole / n / clear.whole : 0;
   }
 }
 

@@ -18,8 +18,8 @@ uniform sampler2DShadow fp_ShadowMap;
 uniform float fp_ShadowOn;
 uniform float fp_ShadowStrength;
 
-// Material properties (one buffer per material).
-layout(std140) uniform Material {
+// Material properties: one block per material, or one entry per object when instanced.
+struct MaterialData {
   vec4 _albedoColor;
   float _LerpValue;
   vec4 _color0;
@@ -50,6 +50,14 @@ layout(std140) uniform Material {
   float _colorizeFarOpacity;
   float _colorizeLinearExpBlend;
 };
+#ifdef FP_INSTANCED
+layout(std140) uniform Material { MaterialData fp_material[FP_MAX_INSTANCES]; };
+flat in int v_instance;
+#define MAT fp_material[v_instance]
+#else
+layout(std140) uniform Material { MaterialData fp_material; };
+#define MAT fp_material
+#endif
 uniform sampler2D _mainTexture;
 uniform sampler2D _MainTex;
 uniform sampler2D _MainTexB;
@@ -80,41 +88,41 @@ float perspectiveAmount(float d, vec4 nearFar, vec4 minMax, float blend) {
 }
 
 void main() {
-  vec4 picture = mix(texture(_MainTex, v_uv), texture(_MainTexB, v_uv), clamp(_LerpValue, 0.0, 1.0));
-  vec4 base = _albedoColor * v_color * texture(_mainTexture, v_uv) * picture * mix(_color0, _color1, v_uv.x);
+  vec4 picture = mix(texture(_MainTex, v_uv), texture(_MainTexB, v_uv), clamp(MAT._LerpValue, 0.0, 1.0));
+  vec4 base = MAT._albedoColor * v_color * texture(_mainTexture, v_uv) * picture * mix(MAT._color0, MAT._color1, v_uv.x);
 
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = fp_Orthographic > 0.5 ? -fp_ViewForward : normalize(fp_Eye - v_world);
-  vec3 l = length(_lightDirection.xyz) > 0.0 ? -normalize(_lightDirection.xyz) : -normalize(fp_LightDir);
+  vec3 l = length(MAT._lightDirection.xyz) > 0.0 ? -normalize(MAT._lightDirection.xyz) : -normalize(fp_LightDir);
 
   vec3 color = base.rgb;
-  if (_unlit < 0.5) {
+  if (MAT._unlit < 0.5) {
     float diffuse = max(dot(n, l), 0.0);
     float shadow = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
     vec3 h = normalize(l + toEye);
-    float spec = _specular * pow(max(dot(n, h), 0.0), 32.0) * shadow * step(0.0, dot(n, l));
+    float spec = MAT._specular * pow(max(dot(n, h), 0.0), 32.0) * shadow * step(0.0, dot(n, l));
     color = base.rgb * (fp_Ambient + fp_LightColor * diffuse * shadow) + fp_LightColor * spec;
   }
 
   // Hover and selection highlights.
-  color = mix(color, _hoverColor.rgb, 0.35 * clamp(_hoverAmount, 0.0, 1.0) * _hoverColor.a);
+  color = mix(color, MAT._hoverColor.rgb, 0.35 * clamp(MAT._hoverAmount, 0.0, 1.0) * MAT._hoverColor.a);
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.0);
-  color = mix(color, _fresnelColor.rgb, clamp(0.15 + rim * 1.5, 0.0, 1.0) * clamp(_selectionAmount, 0.0, 1.0) * _fresnelColor.a);
+  color = mix(color, MAT._fresnelColor.rgb, clamp(0.15 + rim * 1.5, 0.0, 1.0) * clamp(MAT._selectionAmount, 0.0, 1.0) * MAT._fresnelColor.a);
 
   float dist = fp_Orthographic > 0.5 ? dot(v_world - fp_Eye, fp_ViewForward) : distance(v_world, fp_Eye);
 
   // Depth colouring.
-  float depth = clamp((dist - depthFrom) / max(depthTo - depthFrom, 1e-4), 0.0, 1.0) * clamp(_depthStrength, 0.0, 1.0);
-  color = mix(color, _depthColor.rgb, depth);
+  float depth = clamp((dist - MAT.depthFrom) / max(MAT.depthTo - MAT.depthFrom, 1e-4), 0.0, 1.0) * clamp(MAT._depthStrength, 0.0, 1.0);
+  color = mix(color, MAT._depthColor.rgb, depth);
 
   // Colour perspective: tint, then the air colour over it.
-  float tc = perspectiveAmount(dist, _colorizeNearFar, _colorizeMinMax, _colorizeLinearExpBlend);
-  vec3 tint = mix(_colorizeNearColor.rgb, _colorizeFarColor.rgb, tc);
-  color = mix(color, color * tint, clamp(mix(_colorizeNearOpacity, _colorizeFarOpacity, tc), 0.0, 1.0));
-  float tf = perspectiveAmount(dist, _flatNearFar, _flatMinMax, _flatLinearExpBlend);
-  vec3 air = mix(_flatNearColor.rgb, _flatFarColor.rgb, tf);
-  color = mix(color, air, clamp(mix(_flatNearOpacity, _flatFarOpacity, tf), 0.0, 1.0));
+  float tc = perspectiveAmount(dist, MAT._colorizeNearFar, MAT._colorizeMinMax, MAT._colorizeLinearExpBlend);
+  vec3 tint = mix(MAT._colorizeNearColor.rgb, MAT._colorizeFarColor.rgb, tc);
+  color = mix(color, color * tint, clamp(mix(MAT._colorizeNearOpacity, MAT._colorizeFarOpacity, tc), 0.0, 1.0));
+  float tf = perspectiveAmount(dist, MAT._flatNearFar, MAT._flatMinMax, MAT._flatLinearExpBlend);
+  vec3 air = mix(MAT._flatNearColor.rgb, MAT._flatFarColor.rgb, tf);
+  color = mix(color, air, clamp(mix(MAT._flatNearOpacity, MAT._flatFarOpacity, tf), 0.0, 1.0));
 
   fragColor = vec4(color, base.a);
 }

@@ -7,11 +7,19 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_shadow;
 
-// Material properties (one buffer per material).
-layout(std140) uniform Material {
+// Material properties: one block per material, or one entry per object when instanced.
+struct MaterialData {
   vec4 _albedoColor;
   float _LerpValue;
 };
+#ifdef FP_INSTANCED
+layout(std140) uniform Material { MaterialData fp_material[FP_MAX_INSTANCES]; };
+flat in int v_instance;
+#define MAT fp_material[v_instance]
+#else
+layout(std140) uniform Material { MaterialData fp_material; };
+#define MAT fp_material
+#endif
 uniform sampler2D _mainTexture;
 uniform sampler2D _MainTex;
 uniform sampler2D _MainTexB;
@@ -19,6 +27,6 @@ uniform sampler2D _MainTexB;
 out vec4 fragColor;
 
 void main() {
-  vec4 picture = mix(texture(_MainTex, v_uv), texture(_MainTexB, v_uv), clamp(_LerpValue, 0.0, 1.0));
-  fragColor = _albedoColor * v_color * texture(_mainTexture, v_uv) * picture;
+  vec4 picture = mix(texture(_MainTex, v_uv), texture(_MainTexB, v_uv), clamp(MAT._LerpValue, 0.0, 1.0));
+  fragColor = MAT._albedoColor * v_color * texture(_mainTexture, v_uv) * picture;
 }

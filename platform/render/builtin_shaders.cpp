@@ -29,9 +29,23 @@ void main() {
 
 const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
-uniform mat4 fp_Model;
 uniform mat4 fp_ViewProj;
-void main() { gl_Position = fp_ViewProj * fp_Model * vec4(a_position, 1.0); }
+#ifdef FP_INSTANCED
+layout(std140) uniform Instances {
+  mat4 fp_InstanceModel[FP_MAX_INSTANCES];
+  mat4 fp_InstanceNormal[FP_MAX_INSTANCES];
+};
+#else
+uniform mat4 fp_Model;
+#endif
+void main() {
+#ifdef FP_INSTANCED
+  mat4 model = fp_InstanceModel[gl_InstanceID];
+#else
+  mat4 model = fp_Model;
+#endif
+  gl_Position = fp_ViewProj * model * vec4(a_position, 1.0);
+}
 )";
 
 const char* const kShadowFragment = R"(#version 330 core

@@ -61,6 +61,8 @@ struct PropUniform {
 // one: switching materials then binds another buffer instead of re-sending uniforms,
 // which costs a copy of every fragment constant per draw on some drivers.
 constexpr GLuint kMaterialBinding = 0;
+constexpr GLuint kInstanceBinding = 1;
+constexpr int kMaxInstances = 128;
 
 struct ProgramGpu {
   std::weak_ptr<const Shader> owner;
@@ -72,6 +74,8 @@ struct ProgramGpu {
   GLint texture = -1, alphaTexture = -1, clip = -1;  // UI
   std::vector<PropUniform> props;
   GLint blockSize = 0;  // 0: no material block
+  int capacity = 0;     // instanced variants: objects per draw
+  GLint stride = 0;     // instanced variants: bytes per object in the material block
   // What was last uploaded, so unchanged values are not sent again.
   std::vector<Vec4> last;
   uint64_t viewSerial = 0;
@@ -84,6 +88,7 @@ struct MaterialGpu {
   const Shader* shader = nullptr;
   std::vector<PropertyValue> values;  // one per shader property
   gl::Buffer block;                   // the material block's contents
+  std::vector<uint8_t> bytes;         // the same, on the CPU (copied into instanced draws)
   const void* blockLayout = nullptr;  // the program whose layout `block` follows
   uint64_t blockVersion = 0;
 };
@@ -128,6 +133,7 @@ struct GlRenderer::Impl {
   std::unordered_map<const void*, MeshGpu> meshes;
   std::unordered_map<const void*, TextureGpu> textures;
   std::unordered_map<const void*, ProgramGpu> programs;
+  std::unordered_map<const void*, ProgramGpu> instanced;  // instanced variants by shader
   std::unordered_map<const void*, MaterialGpu> materials;
 
   // GL state cache
@@ -136,6 +142,10 @@ struct GlRenderer::Impl {
   int blendState = -1, cullState = -1, depthWriteState = -1;
   GLuint boundBlock = 0;
   gl::Buffer blitBlock;
+  gl::Buffer instanceBlock, batchMaterials;
+  std::vector<Mat4> instanceData;
+  std::vector<uint8_t> instanceBytes, materialBytes;
+  std::vector<char> drawn;
 
   Impl(std::unique_ptr<GlContext> c, Log& l) : context(std::move(c)), log(l) {}
 
@@ -383,24 +393,18 @@ struct GlRenderer::Impl {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
   }
 
-  ProgramGpu& programGpu(const Shader* shader, const std::shared_ptr<const Shader>& owner) {
-    ProgramGpu& p = programs[shader];
-    if (p.program || p.failed) {
-      if (owner && !sameOwner(p.owner, owner)) {
-        p = ProgramGpu{};
-      } else {
-        return p.failed ? programGpu(placeholderShader.get(), placeholderShader) : p;
-      }
-    }
-    p.owner = owner;
-    std::string why;
-    p.program = gl::buildProgram(shader->vertexSource, shader->fragmentSource, &why);
-    if (!p.program) {
-      p.failed = true;
-      ++current.shaderFailures;
-      log.warning("shader '" + shader->name + "' does not compile, drawing magenta instead: " + why);
-      return programGpu(placeholderShader.get(), placeholderShader);
-    }
+  // Sources with `defines` placed after their #version line.
+  static std::string withDefines(const std::string& source, const std::string& defines) {
+    if (defines.empty()) return source;
+    const size_t eol = source.find('\n');
+    if (source.rfind("#version", 0) != 0 || eol == std::string::npos) return defines + source;
+    return source.substr(0, eol + 1) + defines + source.substr(eol + 1);
+  }
+
+  // Compiles and links `shader` (with `defines`) into `p` and looks up its uniforms.
+  bool linkProgram(ProgramGpu& p, const Shader& shader, const std::string& defines, std::string* why) {
+    p.program = gl::buildProgram(withDefines(shader.vertexSource, defines), withDefines(shader.fragmentSource, defines), why);
+    if (!p.program) return false;
     const GLuint id = p.program.get();
     auto loc = [id](const char* n) { return glGetUniformLocation(id, n); };
     p.model = loc("fp_Model");
@@ -424,7 +428,7 @@ struct GlRenderer::Impl {
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
     GLint unit = 0;
-    for (const auto& prop : shader->properties) {
+    for (const auto& prop : shader.properties) {
       PropUniform u;
       u.type = prop.type;
       u.location = loc((prop.uniform.empty() ? prop.name : prop.uniform).c_str());
@@ -433,7 +437,7 @@ struct GlRenderer::Impl {
           u.unit = unit++;
           if (u.location >= 0) glUniform1i(u.location, u.unit);
         } else {
-          log.warningOnce("shader-units:" + shader->name, "shader '" + shader->name + "' has more textures than units");
+          log.warningOnce("shader-units:" + shader.name, "shader '" + shader.name + "' has more textures than units");
         }
       }
       p.props.push_back(u);
@@ -442,25 +446,80 @@ struct GlRenderer::Impl {
     if (block != GL_INVALID_INDEX) {
       glUniformBlockBinding(id, block, kMaterialBinding);
       glGetActiveUniformBlockiv(id, block, GL_UNIFORM_BLOCK_DATA_SIZE, &p.blockSize);
-      for (size_t i = 0; i < shader->properties.size(); ++i) {
-        const auto& prop = shader->properties[i];
+      for (size_t i = 0; i < shader.properties.size(); ++i) {
+        const auto& prop = shader.properties[i];
         if (prop.type == PropertyType::Texture) continue;
         const std::string n = prop.uniform.empty() ? prop.name : prop.uniform;
-        const char* names[1] = {n.c_str()};
-        GLuint index = GL_INVALID_INDEX;
-        glGetUniformIndices(id, 1, names, &index);
-        if (index == GL_INVALID_INDEX) continue;
-        GLint inBlock = -1, offset = -1;
-        glGetActiveUniformsiv(id, 1, &index, GL_UNIFORM_BLOCK_INDEX, &inBlock);
-        glGetActiveUniformsiv(id, 1, &index, GL_UNIFORM_OFFSET, &offset);
-        if (inBlock == static_cast<GLint>(block)) {
-          p.props[i].offset = offset;
-          p.props[i].location = -1;
+        // A plain member of the block, or a member of its MaterialData struct.
+        for (const std::string& candidate : {n, "fp_material." + n}) {
+          const char* names[1] = {candidate.c_str()};
+          GLuint index = GL_INVALID_INDEX;
+          glGetUniformIndices(id, 1, names, &index);
+          if (index == GL_INVALID_INDEX) continue;
+          GLint inBlock = -1, offset = -1;
+          glGetActiveUniformsiv(id, 1, &index, GL_UNIFORM_BLOCK_INDEX, &inBlock);
+          glGetActiveUniformsiv(id, 1, &index, GL_UNIFORM_OFFSET, &offset);
+          if (inBlock == static_cast<GLint>(block)) {
+            p.props[i].offset = offset;
+            p.props[i].location = -1;
+          }
+          break;
         }
       }
     }
+    const GLuint instances = glGetUniformBlockIndex(id, "Instances");
+    if (instances != GL_INVALID_INDEX) glUniformBlockBinding(id, instances, kInstanceBinding);
     p.last.assign(p.props.size(), Vec4(std::numeric_limits<float>::quiet_NaN()));
+    return true;
+  }
+
+  ProgramGpu& programGpu(const Shader* shader, const std::shared_ptr<const Shader>& owner) {
+    ProgramGpu& p = programs[shader];
+    if (p.program || p.failed) {
+      if (owner && !sameOwner(p.owner, owner)) {
+        p = ProgramGpu{};
+        instanced.erase(shader);
+      } else {
+        return p.failed ? programGpu(placeholderShader.get(), placeholderShader) : p;
+      }
+    }
+    p.owner = owner;
+    std::string why;
+    if (!linkProgram(p, *shader, "", &why)) {
+      p.failed = true;
+      ++current.shaderFailures;
+      log.warning("shader '" + shader->name + "' does not compile, drawing magenta instead: " + why);
+      return programGpu(placeholderShader.get(), placeholderShader);
+    }
     return p;
+  }
+
+  // The instanced variant of a shader that offers one (FP_INSTANCED), else nullptr.
+  ProgramGpu* instancedGpu(const Shader* shader, const ProgramGpu& plain) {
+    auto it = instanced.find(shader);
+    if (it == instanced.end()) {
+      ProgramGpu& p = instanced[shader];
+      p.owner = plain.owner;
+      const bool offered = shader->vertexSource.find("FP_INSTANCED") != std::string::npos;
+      const GLint stride = shader == shadowShader.get() ? 0 : plain.blockSize;
+      GLint maxBlock = 16384;
+      glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &maxBlock);
+      // Instances block: two mat4 per object; Material block: one MaterialData each.
+      const int perObject = std::max<int>(stride, 2 * static_cast<int>(sizeof(Mat4)));
+      p.capacity = std::min(kMaxInstances, maxBlock / std::max(perObject, 1));
+      p.stride = stride;
+      std::string why;
+      const std::string defines =
+          "#define FP_INSTANCED 1\n#define FP_MAX_INSTANCES " + std::to_string(p.capacity) + "\n";
+      if (!offered || p.capacity < 2 || (stride == 0 && shader != shadowShader.get()) ||
+          !linkProgram(p, *shader, defines, &why)) {
+        if (offered && !why.empty())
+          log.warningOnce("instanced:" + shader->name, "shader '" + shader->name + "' has no working instanced variant: " + why);
+        p.failed = true;
+      }
+      it = instanced.find(shader);
+    }
+    return it->second.failed ? nullptr : &it->second;
   }
 
   MaterialGpu& materialGpu(const std::shared_ptr<const Material>& m, const Shader* shader) {
@@ -479,8 +538,8 @@ struct GlRenderer::Impl {
   }
 
   // Fills `block` with the material's values in the program's block layout.
-  void fillBlock(const ProgramGpu& p, const MaterialGpu& mg, gl::Buffer& block) {
-    std::vector<uint8_t> data(static_cast<size_t>(p.blockSize), 0);
+  static void packBlock(const ProgramGpu& p, const MaterialGpu& mg, std::vector<uint8_t>& data) {
+    data.assign(static_cast<size_t>(p.blockSize), 0);
     for (size_t i = 0; i < p.props.size() && i < mg.values.size(); ++i) {
       const PropUniform& u = p.props[i];
       if (u.offset < 0) continue;
@@ -490,9 +549,22 @@ struct GlRenderer::Impl {
       const float* src = u.type == PropertyType::Float ? &v.f : glm::value_ptr(v.v);
       std::memcpy(data.data() + u.offset, src, size);
     }
-    if (!block) block = gl::Buffer(gl::genBuffer());
-    glBindBuffer(GL_UNIFORM_BUFFER, block.get());
-    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_DYNAMIC_DRAW);
+  }
+
+  static void upload(gl::Buffer& buffer, const void* data, size_t size) {
+    if (!buffer) buffer = gl::Buffer(gl::genBuffer());
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer.get());
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(size), data, GL_DYNAMIC_DRAW);
+  }
+
+  // The material's block in the plain program's layout, packed and uploaded when stale.
+  void refreshBlock(const ProgramGpu& p, MaterialGpu& mg) {
+    if (mg.blockLayout == &p && mg.blockVersion == mg.version && mg.block) return;
+    packBlock(p, mg, mg.bytes);
+    upload(mg.block, mg.bytes.data(), mg.bytes.size());
+    mg.blockLayout = &p;
+    mg.blockVersion = mg.version;
+    boundBlock = 0;
   }
 
   void bindBlock(GLuint buffer) {
@@ -646,12 +718,7 @@ struct GlRenderer::Impl {
     if (!shadowPass) {
       MaterialGpu& mg = materialGpu(item.material, shader);
       if (p->blockSize > 0) {
-        if (mg.blockLayout != p || mg.blockVersion != mg.version || !mg.block) {
-          fillBlock(*p, mg, mg.block);
-          mg.blockLayout = p;
-          mg.blockVersion = mg.version;
-          boundBlock = 0;
-        }
+        refreshBlock(*p, mg);
         bindBlock(mg.block.get());
       }
       uploadMaterial(*p, mg, *shader, view.target.get(), 0, nullptr);
@@ -666,12 +733,142 @@ struct GlRenderer::Impl {
       const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.model));
       glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(nm));
     } else {
-      setCull(false);
+      setCull(mat.cullBackFaces());  // closed solids: only the faces towards the light
     }
     glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model));
     glBindVertexArray(mesh.vao.get());
     glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
     ++current.drawCalls;
+  }
+
+  // ---------- instancing: runs of objects with the same mesh, shader, textures and
+  // states are drawn with one call, their matrices and material values in blocks.
+
+  struct BatchInfo {
+    const Shader* shader = nullptr;
+    ProgramGpu* plain = nullptr;
+    ProgramGpu* inst = nullptr;
+  };
+
+  BatchInfo batchInfo(const DrawItem& item, bool shadowPass) {
+    BatchInfo b;
+    if (!item.mesh || !item.material) return b;
+    if (shadowPass) {
+      b.shader = shadowShader.get();
+      b.plain = &programGpu(b.shader, shadowShader);
+    } else {
+      const auto& sh = item.material->shader();
+      if (!sh || sh->placeholder) return b;
+      b.plain = &programGpu(sh.get(), sh);
+      if (programs[sh.get()].failed) return b;
+      b.shader = sh.get();
+    }
+    b.inst = instancedGpu(b.shader, *b.plain);
+    return b;
+  }
+
+  // Whether b can join a run that a started.
+  bool sameBatch(const DrawItem& a, const DrawItem& b, bool shadowPass, const Shader* shader) {
+    if (a.mesh != b.mesh || !b.material) return false;
+    if (shadowPass) return a.material->cullBackFaces() == b.material->cullBackFaces();
+    const Material& ma = *a.material;
+    const Material& mb = *b.material;
+    if (mb.shader().get() != shader || ma.blend() != mb.blend() || ma.cullBackFaces() != mb.cullBackFaces() ||
+        a.receiveShadows != b.receiveShadows)
+      return false;
+    if (&ma == &mb) return true;
+    const MaterialGpu& ga = materialGpu(a.material, shader);
+    const MaterialGpu& gb = materialGpu(b.material, shader);
+    for (size_t i = 0; i < shader->properties.size() && i < ga.values.size() && i < gb.values.size(); ++i)
+      if (shader->properties[i].type == PropertyType::Texture && ga.values[i].texture != gb.values[i].texture)
+        return false;
+    return true;
+  }
+
+  // Draws the listed items as one instanced call.
+  void drawBatch(const std::vector<DrawItem>& items, const std::vector<size_t>& batch, const BatchInfo& b,
+                 const ViewDesc& view, const Mat4& viewProj, bool shadowPass) {
+    ProgramGpu& p = *b.inst;
+    const size_t first = batch.front();
+    MeshGpu& mesh = meshGpu(items[first].mesh);
+    if (mesh.count == 0) return;
+    const size_t n = batch.size();
+    instanceData.resize(n * 2);
+    for (size_t k = 0; k < n; ++k) {
+      const Mat4& m = items[batch[k]].model;
+      instanceData[k] = m;
+      instanceData[k + n] = Mat4(glm::inverseTranspose(glm::mat3(m)));
+    }
+    // std140 arrays: models [0, capacity), then normal matrices [capacity, 2 capacity).
+    instanceBytes.assign(static_cast<size_t>(p.capacity) * 2 * sizeof(Mat4), 0);
+    std::memcpy(instanceBytes.data(), instanceData.data(), n * sizeof(Mat4));
+    std::memcpy(instanceBytes.data() + static_cast<size_t>(p.capacity) * sizeof(Mat4), instanceData.data() + n,
+                n * sizeof(Mat4));
+    upload(instanceBlock, instanceBytes.data(), instanceBytes.size());
+    glBindBufferBase(GL_UNIFORM_BUFFER, kInstanceBinding, instanceBlock.get());
+    useProgram(p.program.get());
+    uploadView(p, view, viewProj);
+    if (!shadowPass) {
+      const size_t stride = static_cast<size_t>(p.stride);
+      materialBytes.assign(static_cast<size_t>(p.capacity) * stride, 0);
+      for (size_t k = 0; k < n; ++k) {
+        MaterialGpu& mg = materialGpu(items[batch[k]].material, b.shader);
+        refreshBlock(*b.plain, mg);
+        std::memcpy(materialBytes.data() + k * stride, mg.bytes.data(), std::min(stride, mg.bytes.size()));
+      }
+      upload(batchMaterials, materialBytes.data(), materialBytes.size());
+      boundBlock = 0;
+      bindBlock(batchMaterials.get());
+      const DrawItem& head = items[first];
+      MaterialGpu& mg = materialGpu(head.material, b.shader);
+      uploadMaterial(p, mg, *b.shader, view.target.get(), 0, nullptr);
+      const float so = (view.light.shadows && head.receiveShadows) ? 1.0f : 0.0f;
+      if (so != p.lastShadowOn) {
+        glUniform1f(p.shadowOn, so);
+        p.lastShadowOn = so;
+      }
+      setBlend(head.material->blend());
+      setDepthWrite(!head.material->transparent());
+      setCull(head.material->cullBackFaces());
+    } else {
+      setCull(items[first].material->cullBackFaces());
+    }
+    glBindVertexArray(mesh.vao.get());
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+    ++current.drawCalls;
+  }
+
+  // Draws a sorted list, joining items into instanced calls where they allow it.
+  // Opaque items may be gathered from a little further on (their order only matters
+  // for early depth rejection); transparent ones only with their direct neighbours.
+  void drawList(const std::vector<DrawItem>& items, const ViewDesc& view, const Mat4& viewProj, bool shadowPass) {
+    constexpr size_t kLookAhead = 256;
+    drawn.assign(items.size(), 0);
+    std::vector<size_t> batch;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (drawn[i]) continue;
+      drawn[i] = 1;
+      const BatchInfo b = batchInfo(items[i], shadowPass);
+      batch.assign(1, i);
+      if (b.inst) {
+        const bool ordered = !shadowPass && items[i].material->transparent();
+        for (size_t j = i + 1; j < items.size() && j <= i + kLookAhead &&
+                               batch.size() < static_cast<size_t>(b.inst->capacity);
+             ++j) {
+          if (drawn[j]) continue;
+          if (sameBatch(items[i], items[j], shadowPass, b.shader)) {
+            batch.push_back(j);
+            drawn[j] = 1;
+          } else if (ordered) {
+            break;
+          }
+        }
+      }
+      if (batch.size() >= 2)
+        drawBatch(items, batch, b, view, viewProj, shadowPass);
+      else
+        drawItem(items[i], view, viewProj, shadowPass);
+    }
   }
 
   void shadowPassFor(const ViewDesc& view, const std::vector<DrawItem>& casters) {
@@ -685,7 +882,7 @@ struct GlRenderer::Impl {
     glPolygonOffset(2.0f, 4.0f);
     ++viewSerial;
     ViewDesc lightView = view;
-    for (const auto& c : casters) drawItem(c, lightView, view.light.shadowViewProj, true);
+    drawList(casters, lightView, view.light.shadowViewProj, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     ++viewSerial;
   }
@@ -712,7 +909,7 @@ struct GlRenderer::Impl {
     ViewDesc v = view;
     v.light.shadows = shadows;
     const Mat4 viewProj = view.projection * view.view;
-    for (const auto& item : items) drawItem(item, v, viewProj, false);
+    drawList(items, v, viewProj, false);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
   }
@@ -796,7 +993,8 @@ struct GlRenderer::Impl {
     MaterialGpu mg;
     for (const auto& prop : shader->properties) mg.values.push_back(material.effective(prop));
     if (p->blockSize > 0) {
-      fillBlock(*p, mg, blitBlock);
+      packBlock(*p, mg, mg.bytes);
+      upload(blitBlock, mg.bytes.data(), mg.bytes.size());
       boundBlock = 0;
       bindBlock(blitBlock.get());
     }
@@ -831,6 +1029,8 @@ struct GlRenderer::Impl {
     prune(meshes);
     prune(textures);
     prune(materials);
+    for (auto it = instanced.begin(); it != instanced.end();)
+      it = (it->first != shadowShader.get() && it->second.owner.expired()) ? instanced.erase(it) : std::next(it);
     for (auto it = programs.begin(); it != programs.end();) {
       const bool builtinShader = it->first == placeholderShader.get() || it->first == shadowShader.get() ||
                                  it->first == uiShader.get() || it->first == copyShader.get();
@@ -850,6 +1050,9 @@ GlRenderer::~GlRenderer() {
     impl_->meshes.clear();
     impl_->textures.clear();
     impl_->programs.clear();
+    impl_->instanced.clear();
+    impl_->instanceBlock.reset();
+    impl_->batchMaterials.reset();
     impl_->materials.clear();
     impl_->screenFbo.reset();
     impl_->screenColor.reset();

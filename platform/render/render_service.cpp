@@ -4,6 +4,8 @@
 #include <chrono>
 #include <limits>
 
+#include <time.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -20,6 +22,12 @@ namespace {
 
 constexpr int kTransparentQueue = 2500;
 constexpr float kShadowDistance = 80;  // casters farther from the eye cast no shadow
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 template <class T>
 void addUnique(std::vector<Ref<T>>& list, T& c) {
@@ -93,6 +101,7 @@ Light* RenderService::mainLight() {
 
 void RenderService::onRender(World&) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = threadCpuMs();
   inFrame_ = true;
   renderer_->beginFrame();
   ui_.clear();
@@ -113,6 +122,7 @@ void RenderService::onRender(World&) {
   inFrame_ = false;
   if (checked_.size() > 4096) checked_.clear();
   lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  lastFrameCpuMs_ = threadCpuMs() - cpuStart;
 }
 
 void RenderService::renderCamera(Camera& camera) {
@@ -219,7 +229,9 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
     if (ta != tb) return !ta;
     if (qa != qb) return qa < qb;
     if (ta) return a.distance > b.distance;  // back to front
+    // Same shader and mesh side by side, so the back-end can draw them as one.
     if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.distance < b.distance;  // front to back
   });
 

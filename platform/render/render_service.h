@@ -73,8 +73,11 @@ class RenderService : public Service {
   Camera* mainCamera();
   // The light that lights the scene, nullptr when none.
   Light* mainLight();
-  // CPU time of the last frame's render phase, in milliseconds.
+  // Wall time of the last frame's render phase, in milliseconds (includes waits for
+  // the GPU, e.g. a software rasteriser finishing the shadow map).
   double lastFrameMs() const { return lastFrameMs_; }
+  // CPU time the render thread itself spent in the last render phase, in milliseconds.
+  double lastFrameCpuMs() const { return lastFrameCpuMs_; }
   const RenderStats& stats() const { return renderer_->stats(); }
 
   // ---- for the components
@@ -104,6 +107,7 @@ class RenderService : public Service {
   std::vector<DrawItem> items_, casters_;
   MaterialRef placeholder_;
   double lastFrameMs_ = 0;
+  double lastFrameCpuMs_ = 0;
   bool inFrame_ = false;
 };
 

@@ -113,6 +113,21 @@ TEST_F(GlRender, TransparentObjectsBlendBackToFront) {
   EXPECT_NEAR(c.b, 0.25f, 0.02f);
 }
 
+TEST_F(GlRender, ObjectsSharingMeshAndShaderAreDrawnTogetherEachInItsOwnColour) {
+  Camera* cam = skyCamera({0, 0, -8}, {0, 0, 0});
+  const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
+  for (int i = 0; i < 5; ++i) unlitSolid("box", {static_cast<float>(i) * 1.5f - 3, 0, 0}, colours[i]);
+  // A different texture must not share the call.
+  auto* textured = unlitSolid("box", {0, 2, 0}, {1, 1, 1, 1});
+  textured->sharedMaterial()->setTexture("_mainTexture", std::make_shared<Texture>(Image(2, 2, {1, 0, 1, 1})));
+  const Image img = frame();
+  for (int i = 0; i < 5; ++i)
+    EXPECT_TRUE(test::near(at(img, cam->worldToScreenPoint({static_cast<float>(i) * 1.5f - 3, 0, -0.5f})), colours[i]))
+        << "box " << i;
+  EXPECT_TRUE(test::near(at(img, cam->worldToScreenPoint({0, 2, -0.5f})), {1, 0, 1, 1}));
+  EXPECT_LE(rw->service->stats().drawCalls, 2);
+}
+
 TEST_F(GlRender, CullingMaskHidesOtherLayers) {
   Camera* cam = skyCamera({0, 0, -5}, {0, 0, 0});
   auto* r = unlitSolid("box", {0, 0, 0}, {1, 1, 0, 1});

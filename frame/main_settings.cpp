@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/aid_links.h"
-#include "frame/camera_masks.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
 #include "platform/core/log.h"
@@ -11,6 +10,7 @@
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 
 namespace fp {
 
@@ -46,9 +46,8 @@ void MainSettings::onStart() {
         break;
       }
   }
-  CameraMasks& masks = cameraMasks(*w);
   for (Node* n : w->findAllWithTag(tags::UICam))
-    if (masks.cullingMask(*n)) UICameras.push_back(n->ref());
+    if (auto* cam = n->getComponent<Camera>()) UICameras.push_back(cam->refAs<Camera>());
   horizont.reset();
   w->forEachNode(
       [&](Node& n) {
@@ -117,17 +116,9 @@ void MainSettings::SetFluchtpunkteColor(Color col) {
   if (PreferenceStore* p = prefs()) SaveColor(*p, "fluchtpunkteColor", col);
 }
 
-void MainSettings::applyLayers(const std::vector<Ref<Node>>& cameras, LayerMask layers, bool show) {
-  World* w = world();
-  if (!w) return;
-  CameraMasks& masks = cameraMasks(*w);
-  for (const auto& ref : cameras) {
-    Node* cam = ref.get();
-    if (!cam) continue;
-    auto mask = masks.cullingMask(*cam);
-    if (!mask) continue;
-    masks.setCullingMask(*cam, show ? (*mask | layers) : (*mask & ~layers));
-  }
+void MainSettings::applyLayers(const std::vector<Ref<Camera>>& cameras, LayerMask layers, bool show) {
+  for (const auto& ref : cameras)
+    if (Camera* cam = ref.get()) cam->cullingMask = show ? (cam->cullingMask | layers) : (cam->cullingMask & ~layers);
 }
 
 void MainSettings::SetShowFluchtpunkte(bool show) {

@@ -24,6 +24,7 @@
 
 namespace fp {
 
+class Camera;
 class PreferenceStore;
 class HorizonControl;
 class MarkerRefresh;
@@ -41,9 +42,9 @@ class MainSettings : public Component {
   Color perspectiveLinesColor{0, 0, 0, 0.8f};
   float HorizontLinesWidth = 1;
   Color HorizontalLinesColor{0.5f, 0.5f, 0.5f, 1};
-  std::vector<Ref<Node>> UICameras;           // nodes carrying cameras
-  std::vector<Ref<Node>> PerspectiveCameras;  // nodes carrying cameras
-  Ref<Node> ScreenshotCam;
+  std::vector<Ref<Camera>> UICameras;
+  std::vector<Ref<Camera>> PerspectiveCameras;
+  Ref<Camera> ScreenshotCam;
   bool FluchtpunkteVisible = false;
   bool PerspectiveVisible = true;
   LayerMask fluchtPunkteLayerMask;
@@ -93,7 +94,7 @@ class MainSettings : public Component {
  private:
   PreferenceStore* prefs() const;
   bool validSlot(int i, const char* what) const;
-  void applyLayers(const std::vector<Ref<Node>>& cameras, LayerMask layers, bool show);
+  static void applyLayers(const std::vector<Ref<Camera>>& cameras, LayerMask layers, bool show);
 };
 
 class Registry;

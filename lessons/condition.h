@@ -1,0 +1,78 @@
+// Condition: the base of a lesson step's task. It sits on the step node beside the
+// step's SingleDialog; the presenter starts it when the step is presented (Init, with
+// a result listener), it shows task pointers at the nodes the learner should use and
+// reports through OnAccomplished; the lesson ends it when the step is left (End).
+//
+// Kinds override SetStartValues (start watching their trigger) and StopWatching (stop
+// it: a one-time condition that ended, or a restart). Restarting never adds a second
+// result listener or watch. The condition owns its task pointers and destroys them.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/types.h"
+
+namespace fp {
+
+class DialogueManager;
+class MainSettings;
+class Node;
+
+class Condition : public Component {
+ public:
+  // ---- settings
+  MyBoolEvent OnAccomplished;  // fired with each report
+  Event<> OnStarted;
+  Event<> OnClosed;   // fired by the presenter when the step ends
+  Event<> OnCheated;  // fired by the presenter when the step is skipped
+  std::string Description;
+  bool isDone = false;
+  bool isStarted = false;
+  bool isActive = false;
+  bool isOneTimeCondition = false;
+  std::vector<Ref<Node>> GameObjectOfInterest;
+  bool useOnlyAlternativePointer = false;
+  std::vector<Ref<Node>> AlternativeGameObjectOfInterest;
+  Ref<DialogueManager> dialogueManager;  // set by the lesson when it collects its steps
+  std::string Aufforderungstext;
+  std::vector<std::string> alternativAufforderung;  // by language: 0 English, 1 German
+  float PointerScale = 1;
+  Ref<MainSettings> mainSettings;  // looked up on the managers node when missing
+
+  // ---- operations
+  // Starts the condition; `resultListener` receives every report until it ends.
+  void Init(std::function<void(bool)> resultListener);
+  void MissionAccomplished(bool istrue);
+  void End();
+  void ClearPointers();
+  virtual void SetStartValues() {}
+
+  const std::vector<Ref<Node>>& pointers() const { return Pointer; }
+  bool isInVR() const { return isInVR_; }
+  // The label task pointers get now.
+  std::string pointerLabel() const;
+
+  void dumpState(nlohmann::json& out) const override;
+
+ protected:
+  void onStart() override;
+  // Ends the kind's watch (listeners on its trigger, timers, per-frame checks).
+  virtual void StopWatching() {}
+  // Called whenever the step is left, repeating or not.
+  virtual void onStepLeft() {}
+  MainSettings* settings() const;
+
+ private:
+  void showPointers();
+
+  std::vector<Ref<Node>> Pointer;
+  uint64_t resultListener_ = 0;
+  bool isInVR_ = false;
+};
+
+}  // namespace fp

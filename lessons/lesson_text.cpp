@@ -1,0 +1,169 @@
+#include "lessons/lesson_text.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "frame/main_settings.h"
+#include "lessons/condition.h"
+#include "lessons/single_dialog.h"
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+
+namespace fp {
+
+std::optional<std::filesystem::path> contentFile(World& w, const std::string& relative) {
+  const std::filesystem::path rel(relative);
+  if (relative.empty() || rel.is_absolute() || rel.has_root_name()) return std::nullopt;
+  for (const auto& part : rel)
+    if (part == "..") return std::nullopt;
+  return w.assets().path(relative);
+}
+
+namespace {
+
+struct TextError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The text of `j` in language `l`: a plain string, or {"de": ..., "en": ...}.
+std::string pick(const nlohmann::json& j, Language l, const std::string& where, Log& log) {
+  if (j.is_string()) return j.get<std::string>();
+  if (!j.is_object()) throw TextError(where + ": expected a text or {\"de\", \"en\"}");
+  const std::string code(languageCode(l));
+  const std::string other(languageCode(l == Language::German ? Language::English : Language::German));
+  if (auto it = j.find(code); it != j.end() && it->is_string()) return it->get<std::string>();
+  if (auto it = j.find(other); it != j.end() && it->is_string()) {
+    log.warningOnce(where + "/" + code, where + ": no '" + code + "' text; using '" + other + "'");
+    return it->get<std::string>();
+  }
+  throw TextError(where + ": no text");
+}
+
+// One step's new record contents, built completely before anything is written.
+struct StepText {
+  Node* node = nullptr;
+  std::optional<std::string> title, chapter;
+  std::vector<DialogLine> lines;
+  std::optional<std::array<std::string, 2>> task;  // by language: English, German
+  std::optional<std::string> taskLabel;
+};
+
+}  // namespace
+
+void LessonText::Apply() {
+  Language l = Language::German;
+  if (!mainSettings)
+    if (World* w = world())
+      if (Node* managers = w->findWithTag(tags::Important))
+        if (auto* ms = managers->getComponent<MainSettings>()) mainSettings = ms->refAs<MainSettings>();
+  if (auto* ms = mainSettings.get()) l = ms->languageChoice;
+  applyIn(l);
+}
+
+void LessonText::ApplyLanguage(int language) {
+  if (language != 0 && language != 1) {
+    log().warning("LessonText: unknown language " + std::to_string(language) + " ignored");
+    return;
+  }
+  applyIn(static_cast<Language>(language));
+}
+
+bool LessonText::applyIn(Language l) {
+  World* w = world();
+  Node* lesson = node();
+  if (!w || !lesson) return false;
+  const auto path = contentFile(*w, file);
+  if (!path) {
+    log().warning("Lesson '" + lesson->name() + "': lesson text '" + file + "' is not a file under content/");
+    return false;
+  }
+  const std::string shown = path->string();
+  auto text = readTextFile(*path);
+  if (!text) {
+    log().warning("Lesson '" + lesson->name() + "': lesson text " + shown + " not read; the steps keep their text");
+    return false;
+  }
+  std::string parseError;
+  auto doc = parseJsonText(*text, &parseError);
+  if (!doc) {
+    log().warning("Lesson text " + shown + ": " + parseError + "; the steps keep their text");
+    return false;
+  }
+
+  std::vector<StepText> steps;
+  try {
+    if (!doc->is_object() || !doc->contains("steps") || !(*doc)["steps"].is_array())
+      throw TextError("expected an object with a \"steps\" list");
+    const auto& list = (*doc)["steps"];
+    for (size_t i = 0; i < list.size(); ++i) {
+      const auto& s = list[i];
+      const std::string where = "/steps/" + std::to_string(i);
+      if (!s.is_object() || !s.contains("node") || !s["node"].is_string())
+        throw TextError(where + ": a step needs the \"node\" it fills");
+      StepText st;
+      const std::string name = s["node"].get<std::string>();
+      st.node = lesson->find(name);
+      if (!st.node || !st.node->getComponent<SingleDialog>()) {
+        log().warning("Lesson text " + shown + ": " + where + ": no step node '" + name + "' in lesson '" + lesson->name() + "'");
+        continue;
+      }
+      if (s.contains("title")) st.title = pick(s["title"], l, where + "/title", log());
+      if (s.contains("chapter")) st.chapter = pick(s["chapter"], l, where + "/chapter", log());
+      if (!s.contains("lines") || !s["lines"].is_array()) throw TextError(where + ": a step needs its \"lines\"");
+      for (size_t k = 0; k < s["lines"].size(); ++k) {
+        const auto& lj = s["lines"][k];
+        const std::string lw = where + "/lines/" + std::to_string(k);
+        DialogLine line;
+        line.sentence = pick(lj.is_object() && lj.contains("text") ? lj["text"] : lj, l, lw, log());
+        if (lj.is_object() && lj.contains("button")) {
+          auto b = lj["button"].is_string() ? buttonTypeFromName(lj["button"].get<std::string>()) : std::nullopt;
+          if (!b) throw TextError(lw + "/button: expected Start, GoOn, Finish or None");
+          line.button = *b;
+        } else {
+          line.button = ButtonType::GoOn;
+        }
+        if (lj.is_object() && lj.contains("label")) line.Aufforderungstext = pick(lj["label"], l, lw + "/label", log());
+        st.lines.push_back(std::move(line));
+      }
+      if (s.contains("task")) {
+        const auto& t = s["task"];
+        st.task = std::array<std::string, 2>{pick(t, Language::English, where + "/task", log()),
+                                             pick(t, Language::German, where + "/task", log())};
+        st.taskLabel = pick(t, l, where + "/task", log());
+      }
+      steps.push_back(std::move(st));
+    }
+  } catch (const std::exception& e) {
+    log().warning("Lesson text " + shown + ": " + e.what() + "; the steps keep their text");
+    return false;
+  }
+
+  for (auto& st : steps) {
+    auto* sd = st.node->getComponent<SingleDialog>();
+    if (!sd->dialogue) sd->dialogue = std::make_shared<Dialogue>();
+    Dialogue& d = *sd->dialogue;
+    if (st.title) d.title = *st.title;
+    if (st.chapter) d.chapter = *st.chapter;
+    // Keep what the scene set on each line (pointers, pictures); the file gives the words.
+    std::vector<DialogLine> lines = d.lines();
+    lines.resize(st.lines.size());
+    for (size_t k = 0; k < st.lines.size(); ++k) {
+      lines[k].sentence = std::move(st.lines[k].sentence);
+      lines[k].button = st.lines[k].button;
+      if (!st.lines[k].Aufforderungstext.empty()) lines[k].Aufforderungstext = std::move(st.lines[k].Aufforderungstext);
+    }
+    d.sentences = std::move(lines);
+    if (st.task)
+      if (auto* c = st.node->getComponent<Condition>()) {
+        c->alternativAufforderung = {(*st.task)[0], (*st.task)[1]};
+        c->Aufforderungstext = *st.taskLabel;
+      }
+  }
+  applied_ = l;
+  return true;
+}
+
+}  // namespace fp

@@ -1,0 +1,61 @@
+// Interfaces of the components that the task conditions watch and that arrive with
+// their own subsystems: a clickable scene object, the inventory, a hand menu, a
+// lever-like movement limit, an XR socket and a grab interactable.
+//
+// Each is implemented beside Component by the component it names; conditions find it
+// by dynamic_cast on the component or node they are given. Subscriptions end the
+// listening when reset. Main thread only.
+#pragma once
+
+#include <functional>
+
+#include "platform/core/ref.h"
+#include "platform/core/subscription.h"
+
+namespace fp {
+
+class Node;
+
+// A scene object the learner can click (its OnClick).
+class ClickNotifier {
+ public:
+  virtual ~ClickNotifier() = default;
+  [[nodiscard]] virtual Subscription onClicked(std::function<void()> fn) = 0;
+};
+
+// The inventory (its OnInventoryOpened).
+class InventoryNotifier {
+ public:
+  virtual ~InventoryNotifier() = default;
+  [[nodiscard]] virtual Subscription onInventoryOpened(std::function<void()> fn) = 0;
+};
+
+// An XR hand menu (its OnHandMenuOpen).
+class HandMenuNotifier {
+ public:
+  virtual ~HandMenuNotifier() = default;
+  [[nodiscard]] virtual Subscription onHandMenuOpen(std::function<void()> fn) = 0;
+};
+
+// A movement limit that fires when its trigger point is reached (its triggerReached).
+class TriggerNotifier {
+ public:
+  virtual ~TriggerNotifier() = default;
+  [[nodiscard]] virtual Subscription onTriggerReached(std::function<void()> fn) = 0;
+};
+
+// An XR socket interactor: tells which node was put into it.
+class SocketNotifier {
+ public:
+  virtual ~SocketNotifier() = default;
+  [[nodiscard]] virtual Subscription onSelectEntered(std::function<void(Node&)> fn) = 0;
+};
+
+// The grab interactable of a placed object (a filled socket makes it unselectable).
+class GrabLock {
+ public:
+  virtual ~GrabLock() = default;
+  virtual void setSelectable(bool selectable) = 0;
+};
+
+}  // namespace fp

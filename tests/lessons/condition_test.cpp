@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include "frame/main_settings.h"
+#include "lessons/condition.h"
+#include "lessons/conditions/clicked_button_condition.h"
+#include "lessons/conditions/clicked_object_condition.h"
+#include "lessons/conditions/put_objects_in_place_condition.h"
+#include "lessons/conditions/scale_to_condition.h"
+#include "lessons/conditions/socket_manager.h"
+#include "lessons/conditions/wait_condition.h"
+#include "lessons/task_sources.h"
+#include "tests/lessons/lesson_harness.h"
+
+namespace fp::test {
+namespace {
+
+using nlohmann::json;
+
+json line(const std::string& text) { return {{"sentence", text}, {"button", "GoOn"}}; }
+
+// A clickable scene object, as the world-space helpers will offer it.
+class FakeClickable : public Component, public ClickNotifier {
+ public:
+  Event<> OnClick;
+  Subscription onClicked(std::function<void()> fn) override { return OnClick.subscribe(std::move(fn)); }
+};
+
+// An XR socket that reports what is put into it.
+class FakeSocket : public Component, public SocketNotifier {
+ public:
+  std::vector<std::function<void(Node&)>> listeners;
+  Subscription onSelectEntered(std::function<void(Node&)> fn) override {
+    listeners.push_back(std::move(fn));
+    const size_t i = listeners.size() - 1;
+    return Subscription([this, i] { listeners[i] = nullptr; });
+  }
+  void enter(Node& n) {
+    const auto copy = listeners;
+    for (auto& f : copy)
+      if (f) f(n);
+  }
+};
+
+TEST(Conditions, WaitTaskBlocksTheButtonOnTheLastLineUntilDone) {
+  LessonHarness h(json::array({stepNode("S0", {line("Schau"), line("Warte kurz")},
+                                        json::array({{{"type", "WaitCondition"}, {"timeToWait", 1.0}}})),
+                               stepNode("S1", {line("Danach")})}));
+  h.step();
+  const double presented = h.world().time();
+  auto* wait = dynamic_cast<WaitCondition*>(h.lesson->stepAt(0)->condition.get());
+  ASSERT_NE(wait, nullptr);
+  EXPECT_TRUE(wait->isStarted);
+  h.finishTyping();
+  EXPECT_TRUE(h.buttonInteractable()) << "not blocked before the last line";
+  ASSERT_TRUE(h.click());
+  EXPECT_FALSE(h.buttonInteractable()) << "blocked on the last line";
+  EXPECT_EQ(h.ui->find(*h.button)->colors, h.dm->QuestButtonColor);
+  EXPECT_NE(h.dm->QuestButtonColor, h.dm->NormalButtonColor);
+  h.finishTyping();
+  EXPECT_FALSE(h.click()) << "a click on the blocked button does nothing";
+  EXPECT_EQ(h.text(), "Warte kurz");
+  h.runFor(presented + 0.97 - h.world().time());
+  EXPECT_FALSE(h.buttonInteractable()) << "still blocked just before the second is over";
+  h.step(2);  // one second after the step was presented
+  EXPECT_TRUE(h.buttonInteractable());
+  EXPECT_TRUE(wait->isDone);
+  ASSERT_TRUE(h.click());
+  h.runFor(0.3);
+  EXPECT_EQ(h.lesson->Index, 1);
+  EXPECT_FALSE(wait->waiting());
+}
+
+TEST(Conditions, TaskDoneBeforeTheLastLineLeavesTheButtonClickable) {
+  LessonHarness h(json::array({stepNode("S0", {line("Eins"), line("Zwei")},
+                                        json::array({{{"type", "WaitCondition"}, {"timeToWait", 0.1}}}))}));
+  h.step();
+  h.runFor(0.5);
+  ASSERT_TRUE(h.lesson->stepAt(0)->condition->isDone);
+  ASSERT_TRUE(h.click());
+  EXPECT_TRUE(h.buttonInteractable());
+  EXPECT_EQ(h.ui->find(*h.button)->colors, h.dm->QuestButtonColor) << "the colours stay those of a task";
+}
+
+TEST(Conditions, OverrideCheatModeStartsNoTask) {
+  HarnessOptions o;
+  o.presenter = {{"overrideCheatMode", true}};
+  LessonHarness h(json::array({stepNode("S0", {line("Eins")}, json::array({{{"type", "WaitCondition"}}}))}), o);
+  h.step();
+  EXPECT_FALSE(h.lesson->stepAt(0)->condition->isStarted);
+  h.finishTyping();
+  EXPECT_TRUE(h.buttonInteractable());
+}
+
+TEST(Conditions, ButtonTaskReportsOnceAndStopsListening) {
+  HarnessOptions o;
+  o.extraNodes = json::array({{{"id", "task"}, {"name", "TaskButton"}}});
+  LessonHarness h(json::array({stepNode("S0", {line("Klick")},
+                                        json::array({{{"type", "ClickedButtonCondition"}, {"CheckedButton", "#task"}}}))}),
+                  o);
+  h.step();
+  auto* cond = h.lesson->stepAt(0)->condition.get();
+  int reports = 0;
+  cond->OnAccomplished.addListener([&](bool) { ++reports; });
+  Node* task = h.world().find("TaskButton");
+  h.finishTyping();
+  EXPECT_FALSE(h.buttonInteractable());
+  h.ui->click(*task);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(h.buttonInteractable());
+  h.ui->click(*task);
+  EXPECT_EQ(reports, 1) << "a repeating condition does not report again either";
+  EXPECT_TRUE(h.ui->find(*task)->clicks.empty());
+}
+
+TEST(Conditions, RestartAddsNoSecondListenerOrTimer) {
+  LessonHarness h(json::array({stepNode("S0", {line("Eins")}, json::array({{{"type", "WaitCondition"}, {"timeToWait", 3}}}))}));
+  h.step();
+  auto* cond = h.lesson->stepAt(0)->condition.get();
+  const size_t listeners = cond->OnAccomplished.runtimeListenerCount();
+  h.lesson->StartDialogue();  // the lesson starts again while the task runs
+  h.lesson->StartDialogue();
+  EXPECT_EQ(cond->OnAccomplished.runtimeListenerCount(), listeners);
+  EXPECT_EQ(h.world().scheduler().count(cond), 1u);
+  cond->End();
+  EXPECT_EQ(h.world().scheduler().count(cond), 0u) << "ending it cancels the timer";
+}
+
+TEST(Conditions, OneTimeConditionIgnoresLateReportsRepeatingOneCannotDriveAnotherStep) {
+  LessonHarness h(json::array(
+      {stepNode("S0", {line("Eins")}, json::array({{{"type", "TakeObjectCondition"}, {"isOneTimeCondition", true}}})),
+       stepNode("S1", {line("Zwei")}, json::array({{{"type", "TakeObjectCondition"}}})),
+       stepNode("S2", {line("Drei"), line("Vier")}, json::array({{{"type", "WaitCondition"}, {"timeToWait", 100}}}))}));
+  h.step();
+  auto* once = h.lesson->stepAt(0)->condition.get();
+  auto* repeating = h.lesson->stepAt(1)->condition.get();
+  h.finishTyping();
+  once->MissionAccomplished(true);
+  h.runFor(0.3);
+  ASSERT_TRUE(h.click());
+  h.runFor(0.3);
+  ASSERT_EQ(h.lesson->Index, 1);
+  EXPECT_FALSE(once->isStarted);
+  int late = 0;
+  once->OnAccomplished.addListener([&](bool) { ++late; });
+  once->MissionAccomplished(true);
+  EXPECT_EQ(late, 0) << "ended: the report is ignored";
+
+  repeating->MissionAccomplished(true);
+  h.finishTyping();
+  ASSERT_TRUE(h.click());
+  h.runFor(0.3);
+  ASSERT_EQ(h.lesson->Index, 2);
+  EXPECT_TRUE(repeating->isStarted) << "a repeating condition keeps running";
+  h.finishTyping();
+  ASSERT_TRUE(h.click());  // the last line of step 2: blocked by its wait
+  h.finishTyping();
+  ASSERT_FALSE(h.buttonInteractable());
+  repeating->MissionAccomplished(true);
+  EXPECT_FALSE(h.buttonInteractable()) << "a task of another step does not unblock this one";
+}
+
+TEST(Conditions, EndNoneConditionEndsTheStepOnceAndOnlyForItsOwnTask) {
+  LessonHarness h(json::array({stepNode("S0", {line("Eins")}, json::array({{{"type", "TakeObjectCondition"}}})),
+                               stepNode("S1", {line("Zwei")}, json::array({{{"type", "TakeObjectCondition"}}})),
+                               stepNode("S2", {line("Drei")})}));
+  h.step();
+  h.finishTyping();
+  auto* first = h.lesson->stepAt(0)->condition.get();
+  auto* second = h.lesson->stepAt(1)->condition.get();
+  first->MissionAccomplished(true);
+  h.dm->EndNoneCondition(true);
+  h.dm->EndNoneCondition(true);
+  h.runFor(0.3);
+  ASSERT_EQ(h.lesson->Index, 1);
+  EXPECT_EQ(h.log().count("DialogEnd"), 1u);
+  first->MissionAccomplished(true);  // the earlier, still running task reports again
+  h.dm->EndNoneCondition(true);
+  h.runFor(0.3);
+  EXPECT_EQ(h.lesson->Index, 1) << "step 1's own task is not done";
+  second->MissionAccomplished(true);
+  h.dm->EndNoneCondition(true);
+  h.runFor(0.3);
+  EXPECT_EQ(h.lesson->Index, 2);
+}
+
+TEST(Conditions, ScaleToReportsOnceWhenEveryAxisIsLarger) {
+  HarnessOptions o;
+  o.extraNodes = json::array({{{"id", "box"}, {"name", "Box"}}});
+  LessonHarness h(json::array({stepNode("S0", {line("Skaliere")},
+                                        json::array({{{"type", "ScaleToCondition"},
+                                                      {"TargetObject", "#box"},
+                                                      {"minimumSize", {1, 1, 1}}}}))}),
+                  o);
+  h.step();
+  auto* cond = h.lesson->stepAt(0)->condition.get();
+  int reports = 0;
+  cond->OnAccomplished.addListener([&](bool v) { reports += v ? 1 : 0; });
+  Node* box = h.world().find("Box");
+  box->setLocalScale({1, 2, 2});
+  h.step(3);
+  EXPECT_EQ(reports, 0);
+  box->setLocalScale({1.01f, 2, 2});
+  h.step();
+  EXPECT_EQ(reports, 1);
+  box->setLocalScale({3, 3, 3});
+  h.step(3);
+  EXPECT_EQ(reports, 1);
+}
+
+TEST(Conditions, PutInPlaceReportsOnceWhenTheCheckedMatchesHoldAndSnaps) {
+  HarnessOptions o;
+  o.extraNodes = json::array({{{"id", "obj"}, {"name", "Obj"}, {"position", {0, 0, 1}}},
+                              {{"id", "target"}, {"name", "Target"}, {"position", {0, 0, 0}}}});
+  LessonHarness h(json::array({stepNode("S0", {line("Stell es hin")},
+                                        json::array({{{"type", "PutObjectsInPlaceCondition"},
+                                                      {"ObjectToPlace", "#obj"},
+                                                      {"TargetTransform", "#target"},
+                                                      {"positionDelta", 0.1}}}))}),
+                  o);
+  h.step();
+  auto* cond = dynamic_cast<PutObjectsInPlaceCondition*>(h.lesson->stepAt(0)->condition.get());
+  int reports = 0;
+  cond->OnAccomplished.addListener([&](bool) { ++reports; });
+  Node* obj = h.world().find("Obj");
+  obj->setPosition({0, 0, 0.05f});
+  obj->setEulerAngles({0, 1, 0});
+  h.step();
+  EXPECT_TRUE(cond->positionMatch());
+  EXPECT_FALSE(cond->rotationMatch()) << "one degree off with a tolerance of 0.1";
+  EXPECT_EQ(reports, 0);
+  obj->setEulerAngles({0, 0.05f, 0});
+  h.step();
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(cond->checking());
+  EXPECT_EQ(obj->position(), Vec3(0, 0, 0)) << "snapped onto the target";
+  h.step(3);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FLOAT_EQ(PutObjectsInPlaceCondition::angleBetween(Quat(1, 0, 0, 0), Quat(1, 0, 0, 0)), 0.0f);
+  EXPECT_NEAR(PutObjectsInPlaceCondition::angleBetween(Quat(1, 0, 0, 0), quatFromEuler({0, 90, 0})), 90.0f, 1e-3);
+}
+
+TEST(Conditions, ClickedObjectReportsThroughTheClickable) {
+  TestWorld w;
+  registerLessonTestTypes(w->registry());
+  Node* obj = w->createNode("Obj");
+  auto* clickable = obj->addComponent<FakeClickable>();
+  Node* step = w->createNode("Step");
+  auto* cond = step->addComponent<ClickedObjectCondition>();
+  cond->ObjectToGrab = obj->ref();
+  w.step();
+  bool got = false;
+  cond->Init([&](bool v) { got = v; });
+  clickable->OnClick.invoke();
+  EXPECT_TRUE(got);
+  EXPECT_EQ(clickable->OnClick.runtimeListenerCount(), 0u) << "stopped listening after the report";
+}
+
+TEST(Conditions, TaskPointersCarryTheLabelOfTheChosenLanguage) {
+  TestWorld w;
+  registerLessonTestTypes(w->registry());
+  auto& ui = w->addService(std::make_unique<NullUiPort>());
+  w->assets().addTemplate("Pointer", {{"name", "Pointer"}});
+  auto err = w->loadSceneJson(
+      {{"nodes",
+        {{{"id", "m"}, {"name", "Managers"}, {"tag", "Important"}, {"components", {{{"type", "MainSettings"}}}}},
+         {{"id", "dm"}, {"name", "Presenter"},
+          {"components", {{{"type", "DialogueManager"}, {"QuestPointerPrefab", "template:Pointer"}, {"PointerScale", 1}}}}},
+         {{"id", "a"}, {"name", "A"}},
+         {{"id", "b"}, {"name", "B"}},
+         {{"id", "s"}, {"name", "Step"},
+          {"components", {{{"type", "TakeObjectCondition"}, {"dialogueManager", "#dm"}, {"GameObjectOfInterest", {"#a", "#b"}},
+                           {"Aufforderungstext", "Label"}, {"alternativAufforderung", {"Click here", "Klick hier"}}}}}}}}},
+      "pointers");
+  ASSERT_FALSE(err) << err->message();
+  w.step();
+  auto* cond = w->find("Step")->getComponent<Condition>();
+  cond->Init({});
+  ASSERT_EQ(cond->pointers().size(), 2u);
+  Node* p = cond->pointers()[0].get();
+  EXPECT_EQ(p->parent(), w->find("A"));
+  EXPECT_EQ(ui.find(*p)->label, "Klick hier");
+  EXPECT_NEAR(p->lossyScale().x, 0.03f, 1e-6);
+  auto* ms = w->find("Managers")->getComponent<MainSettings>();
+  ms->languageChoice = Language::English;
+  cond->Init({});
+  ASSERT_EQ(cond->pointers().size(), 2u) << "a restart replaces the pointers";
+  EXPECT_EQ(ui.find(*cond->pointers()[1].get())->label, "Click here");
+  cond->alternativAufforderung = {"only English"};
+  ms->languageChoice = Language::German;
+  EXPECT_EQ(cond->pointerLabel(), "Label") << "no text for the language: the plain label";
+  cond->MissionAccomplished(true);
+  EXPECT_TRUE(cond->pointers().empty());
+  w.step();
+  EXPECT_EQ(w->find("A")->childCount(), 0u) << "pointers destroyed";
+}
+
+TEST(Conditions, SocketManagerWaitsForItsTargetOnly) {
+  TestWorld w;
+  registerLessonTestTypes(w->registry());
+  Node* socketNode = w->createNode("Socket");
+  auto* socket = socketNode->addComponent<FakeSocket>();
+  Node* target = w->createNode("Target");
+  Node* other = w->createNode("Other");
+  auto* sm = socketNode->addComponent<SocketManager>();
+  sm->xRSocketInteractor = socket->ref();
+  sm->TargetObject = target->ref();
+  int filled = 0;
+  sm->OnFilled.addListener([&] { ++filled; });
+  w.step();
+  sm->StartListening();
+  socket->enter(*other);
+  EXPECT_FALSE(sm->filled);
+  EXPECT_EQ(filled, 0);
+  socket->enter(*target);
+  socket->enter(*target);
+  EXPECT_TRUE(sm->filled);
+  EXPECT_EQ(filled, 1);
+  target->setLayer(9);
+  sm->StopSocket();
+  EXPECT_EQ(target->layer(), 0);
+  EXPECT_FALSE(socket->enabled());
+}
+
+}  // namespace
+}  // namespace fp::test

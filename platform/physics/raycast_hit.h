@@ -8,18 +8,15 @@
 
 #include "platform/core/layers.h"
 #include "platform/core/math.h"
+// The engine's one ray type (origin and direction); a plain value with no renderer code.
+// Queries accept any non-zero direction length.
+#include "platform/render/ray.h"
 
 namespace fp {
 
 class Node;
 class Collider;
 class Rigidbody;
-
-struct Ray {
-  Vec3 origin{0, 0, 0};
-  Vec3 direction{0, 0, 1};  // need not be normalised; zero length is rejected
-  Vec3 at(float t) const { return origin + direction * t; }
-};
 
 // Whether trigger volumes are hit: the physics service's default (queriesHitTriggers),
 // never, or always.

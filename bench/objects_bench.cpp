@@ -1,0 +1,190 @@
+// Scene-object costs: one frame with 1,000 placed boxes showing their markers and
+// perspective lines while the viewer moves; saving and loading a slot of 10,000 objects
+// against parsing and writing the same JSON text alone.
+#include <cmath>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "aids/cross.h"
+#include "aids/register_aid_types.h"
+#include "frame/main_settings.h"
+#include "frame/register_frame_types.h"
+#include "objects/object_manager.h"
+#include "objects/register_object_types.h"
+#include "objects/view_options.h"
+#include "platform/core/node.h"
+#include "platform/core/prefs.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/render_service.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/register_ui_types.h"
+
+namespace fp {
+namespace {
+
+struct Bench {
+  std::unique_ptr<World> world;
+  ObjectManager* manager = nullptr;
+  Node* viewer = nullptr;
+
+  Bench() {
+    WorldOptions o;
+    o.echoLog = false;
+    world = std::make_unique<World>(o);
+    world->setPrefs(std::make_unique<PreferenceStore>(":memory:", world->log()));
+    auto& r = world->registry();
+    registerSharedTypes(r);
+    registerRenderTypes(r);
+    registerPhysicsTypes(r);
+    registerUiTypes(r);
+    registerFrameTypes(r);
+    registerObjectTypes(r);
+    registerAidTypes(r);
+    world->addService(std::make_unique<RenderService>(*world, std::make_unique<NullRenderer>(1280, 720)));
+    world->addService(std::make_unique<Physics>(*world));
+    nlohmann::json prefabs = nlohmann::json::array();
+    for (const char* k : {"Sphere", "Box", "Ramp", "Cylinder", "Kegel", "Pyramid", "Line3D"})
+      prefabs.push_back(std::string("template:") + k);
+    nlohmann::json nodes = {
+        {{"id", "managers"},
+         {"name", "Managers"},
+         {"tag", "Important"},
+         {"components",
+          {{{"type", "MainSettings"}},
+           {{"type", "ObjectManager"},
+            {"PrefabFiles", prefabs},
+            {"FluchtpunktPrefab", "template:Fluchtpunkt"},
+            {"spawnedObjectsParent", "#objects"},
+            {"XRRig", "#rig"}}}}},
+        {{"id", "objects"}, {"name", "Objects"}},
+        {{"id", "rig"}, {"name", "Rig"}},
+        {{"id", "cam"}, {"name", "Viewer"}, {"tag", "MainCamera"}, {"position", {0, 1.6, -30}},
+         {"components", {{{"type", "Camera"}}}}}};
+    if (world->loadSceneJson({{"name", "bench"}, {"nodes", nodes}}, "bench")) std::abort();
+    world->runFrame(0.011);
+    manager = world->find("Managers")->getComponent<ObjectManager>();
+    viewer = world->find("Viewer");
+  }
+
+  // `count` locked boxes in a grid (locked: kinematic, so physics leaves them be).
+  void placeBoxes(int count, bool sketch) {
+    std::string err;
+    auto t = world->assets().templateFile("Box", &err);
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    for (int i = 0; i < count; ++i) {
+      Node* n = world->instantiate(*t, Vec3((i % side) * 2.0f - side, 0.5f, (i / side) * 2.0f), quatFromEuler({0, i * 7.0f, 0}));
+      n->getComponent<ViewOptions>()->isGrabable = false;
+      n->getComponent<Rigidbody>()->useGravity = false;
+    }
+    world->runFrame(0.011);
+    if (sketch) manager->SetSketchStyle(true);
+    world->runFrame(0.011);
+  }
+};
+
+// The whole frame: markers built, perspective lines on, the viewer walking round the
+// field so that every line is recomputed. Render phase on the null renderer.
+void BM_Frame1000BoxesMarkersAndLines(benchmark::State& state) {
+  Bench b;
+  b.placeBoxes(1000, true);
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.011;
+    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
+    b.world->runFrame(0.011);
+  }
+  state.counters["objects"] = static_cast<double>(b.manager->objectsInScene.size());
+  state.counters["components"] = static_cast<double>(b.world->liveComponentCount());
+}
+BENCHMARK(BM_Frame1000BoxesMarkersAndLines)->Unit(benchmark::kMillisecond);
+
+// Only the perspective lines' share: every cross of the 1,000 boxes recomputes.
+void BM_PerspectiveLines1000Boxes(benchmark::State& state) {
+  Bench b;
+  b.placeBoxes(1000, true);
+  auto crosses = b.world->findObjectsOfType<Cross>();
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.011;
+    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
+    for (Cross* c : crosses) c->UpdateLines();
+  }
+  state.counters["lines"] = static_cast<double>(crosses.size() * 3);
+}
+BENCHMARK(BM_PerspectiveLines1000Boxes)->Unit(benchmark::kMillisecond);
+
+// The same frame without the sketch (markers hidden, no lines): what the rest costs.
+void BM_Frame1000BoxesNoSketch(benchmark::State& state) {
+  Bench b;
+  b.placeBoxes(1000, false);
+  for (auto _ : state) b.world->runFrame(0.011);
+}
+BENCHMARK(BM_Frame1000BoxesNoSketch)->Unit(benchmark::kMillisecond);
+
+// ---- slots of 10,000 objects
+
+struct SlotBench {
+  Bench b;
+  std::string text;
+  SlotBench() {
+    b.placeBoxes(10000, false);
+    b.manager->SaveAs(3);
+    text = b.world->prefs()->getString("save_3");
+  }
+};
+
+void BM_SaveSlot10k(benchmark::State& state) {
+  SlotBench s;
+  for (auto _ : state) benchmark::DoNotOptimize(s.b.manager->SaveAs(3));
+  state.counters["bytes"] = static_cast<double>(s.text.size());
+}
+BENCHMARK(BM_SaveSlot10k)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSameJsonAlone(benchmark::State& state) {
+  SlotBench s;
+  const auto j = nlohmann::json::parse(s.text);
+  for (auto _ : state) benchmark::DoNotOptimize(j.dump());
+}
+BENCHMARK(BM_WriteSameJsonAlone)->Unit(benchmark::kMillisecond);
+
+// Reading and checking the whole text (every record and its values text).
+void BM_ReadAndCheckSlot10k(benchmark::State& state) {
+  SlotBench s;
+  for (auto _ : state) {
+    std::string error;
+    auto parsed = parseScene(s.text, &error);
+    if (!parsed) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(parsed);
+  }
+}
+BENCHMARK(BM_ReadAndCheckSlot10k)->Unit(benchmark::kMillisecond);
+
+void BM_ParseSameJsonAlone(benchmark::State& state) {
+  SlotBench s;
+  for (auto _ : state) {
+    auto j = nlohmann::json::parse(s.text);
+    benchmark::DoNotOptimize(j);
+  }
+}
+BENCHMARK(BM_ParseSameJsonAlone)->Unit(benchmark::kMillisecond);
+
+// The whole load: fade, check, remove 10,000 objects, spawn 10,000 with their markers.
+void BM_LoadSlot10kWithSpawning(benchmark::State& state) {
+  SlotBench s;
+  for (auto _ : state) {
+    s.b.manager->LoadFrom(3);
+    while (s.b.manager->loading()) s.b.world->runFrame(0.05);
+    s.b.world->runFrame(0.05);
+  }
+  state.counters["objects"] = static_cast<double>(s.b.manager->objectsInScene.size());
+}
+BENCHMARK(BM_LoadSlot10kWithSpawning)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace fp

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "aids/add_circle.h"
+#include "aids/add_cross.h"
+#include "aids/circle_look_at_camera.h"
+#include "aids/cross.h"
+#include "aids/register_aid_types.h"
+#include "frame/main_settings.h"
+#include "frame/register_frame_types.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/render_service.h"
+#include "platform/render/render_types.h"
+#include "tests/support/test_world.h"
+
+namespace fp::test {
+namespace {
+
+// A world with the settings store on the managers node and a viewer camera.
+struct LinesWorld {
+  TestWorld tw;
+  RenderService* render = nullptr;
+
+  explicit LinesWorld(nlohmann::json nodes = nlohmann::json::array()) {
+    auto& r = tw->registry();
+    registerSharedTypes(r);
+    registerRenderTypes(r);
+    registerFrameTypes(r);
+    registerAidTypes(r);
+    render = &tw->addService(std::make_unique<RenderService>(tw.world(), std::make_unique<NullRenderer>(320, 240)));
+    nlohmann::json all = {
+        {{"id", "managers"}, {"name", "Managers"}, {"tag", "Important"}, {"components", {{{"type", "MainSettings"}}}}},
+        {{"id", "cam"}, {"name", "Viewer"}, {"tag", "MainCamera"}, {"position", {0, 0, -10}},
+         {"components", {{{"type", "Camera"}}}}}};
+    for (auto& n : nodes) all.push_back(n);
+    auto err = tw->loadSceneJson({{"name", "lines"}, {"nodes", all}}, "lines");
+    EXPECT_FALSE(err) << err->message();
+    tw.step(1);
+  }
+  Node* viewer() { return tw->find("Viewer"); }
+  MainSettings& settings() { return *tw->find("Managers")->getComponent<MainSettings>(); }
+};
+
+nlohmann::json boxWithCrosses(const Vec3& pos = {0, 0, 0}) {
+  return {{"id", "box"},
+          {"name", "Box"},
+          {"position", {pos.x, pos.y, pos.z}},
+          {"components",
+           {{{"type", "MeshRenderer"}, {"mesh", "mesh:cube"}},
+            {{"type", "AddCross"}, {"CrossPrefab", "template:Cross"}, {"meshFilter", "#box/MeshRenderer"}}}}};
+}
+
+TEST(AddCross, OneCrossPerDistinctCornerRebuiltWhenReenabled) {
+  LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
+  auto* add = lw.tw->find("Box")->getComponent<AddCross>();
+  EXPECT_EQ(add->vertices().size(), 24u);  // split normals: three vertices per corner
+  ASSERT_EQ(add->crosses().size(), 8u);
+  for (auto& c : add->crosses()) {
+    EXPECT_EQ(c->parent(), lw.tw->find("Box"));
+    EXPECT_EQ(std::abs(c->localPosition().x), 0.5f);
+    EXPECT_EQ(c->localRotation(), Quat(1, 0, 0, 0));
+  }
+  add->setEnabled(false);
+  EXPECT_TRUE(add->crosses().empty());
+  lw.tw.step(1);
+  add->setEnabled(true);
+  EXPECT_EQ(add->crosses().size(), 8u);
+  lw.tw.step(1);
+  size_t crosses = 0;
+  lw.tw->forEachNode([&](Node& n) { crosses += n.getComponent<Cross>() ? 1 : 0; });
+  EXPECT_EQ(crosses, 8u);
+}
+
+TEST(AddCross, CrossesKeepTheirSizeUnderAScaledSolid) {
+  LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
+  Node* box = lw.tw->find("Box");
+  auto* add = box->getComponent<AddCross>();
+  box->setLocalScale({2, 1, 3});
+  add->setEnabled(false);
+  add->setEnabled(true);
+  for (auto& c : add->crosses()) EXPECT_NEAR(glm::length(c->lossyScale() - Vec3(1)), 0, 1e-5f);
+}
+
+// Lines of the crosses along the box's axes, seen from the viewer at (0, 0, -10).
+TEST(Cross, LinesRunAwayFromTheViewerAndFadeWithTheSettingsColour) {
+  LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
+  lw.settings().SetPerspectiveLineColor({0.2f, 0.3f, 0.4f, 1});
+  lw.settings().SetPerspectiveLineWidth(2);
+  lw.tw.step(1);
+  auto* add = lw.tw->find("Box")->getComponent<AddCross>();
+  const Vec3 eye = lw.viewer()->position();
+  for (auto& c : add->crosses()) {
+    auto* cross = c->getComponent<Cross>();
+    ASSERT_EQ(cross->lines.size(), 3u);
+    EXPECT_EQ(cross->lineColor, Color(0.2f, 0.3f, 0.4f, 1));
+    for (auto& l : cross->lines) {
+      auto* line = l->getComponent<LineRenderer>();
+      ASSERT_EQ(line->positions.size(), 2u);
+      const auto world = line->worldPositions();
+      const Vec3 corner = c->position();
+      // One end stops short (0.3 plus what the curve gives) on the viewer's side; the
+      // other runs far away from the viewer.
+      const bool firstFar = glm::length(world[0] - corner) > glm::length(world[1] - corner);
+      const Vec3 farEnd = firstFar ? world[0] : world[1];
+      const Vec3 nearEnd = firstFar ? world[1] : world[0];
+      EXPECT_GT(glm::length(farEnd - corner), 80);
+      EXPECT_LT(glm::length(nearEnd - corner), 12);
+      const Vec3 dir = glm::normalize(farEnd - corner);
+      EXPECT_LE(glm::dot(dir, glm::normalize(eye - corner)), 1e-4f);
+      const float f = distanceFactor(glm::length(eye - l->position()));
+      const Color col = line->material(0)->getColor("_albedoColor");
+      EXPECT_NEAR(col.a, f, 1e-4f);
+      EXPECT_NEAR(col.r, 0.2f, 1e-6f);
+      EXPECT_NEAR(line->widthMultiplier, 0.2f * lerpClamped(5, 1, f) * 2, 1e-5f);
+    }
+  }
+  // Every line has its own material instance.
+  auto* c0 = add->crosses()[0]->getComponent<Cross>();
+  EXPECT_NE(c0->lines[0]->getComponent<LineRenderer>()->material(0), c0->lines[1]->getComponent<LineRenderer>()->material(0));
+}
+
+TEST(Cross, LinesFollowTheViewerEachFrame) {
+  LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
+  auto* cross = lw.tw->find("Box")->getComponent<AddCross>()->crosses()[0]->getComponent<Cross>();
+  auto* line = cross->lines[2]->getComponent<LineRenderer>();  // along the box's z
+  lw.viewer()->setPosition({0, 0, -10});
+  lw.tw.step(1);
+  EXPECT_LT(line->positions[0].z, 0);  // the short end on the viewer's side (-z)
+  EXPECT_GT(line->positions[1].z, 80);
+  lw.viewer()->setPosition({0, 0, 10});
+  lw.tw.step(1);
+  EXPECT_GT(line->positions[0].z, 0);  // the short end has swapped sides
+  EXPECT_LT(line->positions[1].z, -80);
+  cross->UpdateNearClipping = false;
+  cross->UpdateLines();
+  EXPECT_EQ(line->positions[0], Vec3(0, 0, -100));
+  EXPECT_EQ(line->positions[1], Vec3(0, 0, 100));
+}
+
+nlohmann::json circleNode(bool diagonals, bool ticks = false) {
+  return {{"id", "c"},
+          {"name", "Circle"},
+          {"components",
+           {{{"type", "AddCircle"},
+             {"radius", 2},
+             {"drawDiagonals", diagonals},
+             {"drawDiagonalHelplines", ticks},
+             {"circleLineMaterial", "material:PerspectiveLine"},
+             {"borderLineMaterial", "material:PerspectiveLine"},
+             {"diagonalLineMaterial", "material:PerspectiveLine"}}}}};
+}
+
+TEST(AddCircle, BuildsTheCircleInItsSquare) {
+  LinesWorld lw(nlohmann::json::array({circleNode(true, true)}));
+  auto* c = lw.tw->find("Circle")->getComponent<AddCircle>();
+  ASSERT_NE(c->circle(), nullptr);
+  auto* circle = c->circle()->getComponent<LineRenderer>();
+  EXPECT_TRUE(circle->loop);
+  EXPECT_EQ(circle->positions.size(), 64u);
+  EXPECT_EQ(c->outerLines().size(), 4u);
+  EXPECT_EQ(c->diagonalLines().size(), 4u);  // centre cross and diagonals
+  // The sides touch the circle: at r along their offset, running along the square.
+  for (size_t i = 0; i < 4; ++i) {
+    Node* side = c->outerLines()[i].get();
+    EXPECT_NEAR(glm::length(side->localPosition() - kCircleBorders[i] * 2.0f), 0, 1e-5f);
+    EXPECT_NEAR(glm::dot(side->forward(), kCircleBorders[i]), 0, 1e-5f);
+  }
+  // Diagonals reach the square's corners; each has two ticks.
+  auto* diag = c->diagonalLines()[2]->getComponent<LineRenderer>();
+  EXPECT_NEAR(diag->positions[1].z, 2 * 1.4142135f, 1e-5f);
+  EXPECT_EQ(c->diagonalLines()[2]->childCount(), 2u);
+  EXPECT_EQ(c->circleColor(), Color(0.05f, 0.05f, 0.1f, 0.8f));
+}
+
+TEST(AddCircle, SidesRunAwayFromTheViewer) {
+  LinesWorld lw(nlohmann::json::array({circleNode(true)}));
+  auto* c = lw.tw->find("Circle")->getComponent<AddCircle>();
+  for (auto& s : c->outerLines()) {
+    auto* line = s->getComponent<LineRenderer>();
+    const auto world = line->worldPositions();
+    const bool firstFar = glm::length(world[0] - s->position()) > glm::length(world[1] - s->position());
+    const Vec3 farEnd = firstFar ? world[0] : world[1];
+    if (std::abs(glm::dot(s->forward(), Vec3(0, 0, 1))) < 0.5f) continue;  // across the view
+    EXPECT_GT(farEnd.z, 100);  // the viewer is at z = -10
+  }
+}
+
+TEST(AddCircle, WithoutDiagonalsTheCentreCrossIsNeverFaded) {
+  LinesWorld lw(nlohmann::json::array({circleNode(false)}));
+  auto* c = lw.tw->find("Circle")->getComponent<AddCircle>();
+  ASSERT_EQ(c->diagonalLines().size(), 2u);
+  lw.viewer()->setPosition({0, 0, -100});
+  lw.tw.step(2);
+  for (auto& d : c->diagonalLines()) EXPECT_FLOAT_EQ(d->getComponent<LineRenderer>()->widthMultiplier, 0.01f);
+  EXPECT_GT(c->outerLines()[0]->getComponent<LineRenderer>()->widthMultiplier, 0.029f);
+}
+
+TEST(CircleLookAtCamera, OnlyHeadingKeepsTheCircleUpright) {
+  LinesWorld lw(nlohmann::json::array(
+      {{{"name", "Parent"},
+        {"children",
+         {{{"name", "Outline"}, {"components", {{{"type", "CircleLookAtCamera"}, {"rotationActive", true}, {"useOnlyHeading", true}}}}}}}}}));
+  Node* outline = lw.tw->find("Parent/Outline");
+  lw.viewer()->setPosition({0, 20, -1});  // high above
+  lw.tw.step(1);
+  EXPECT_NEAR(glm::dot(outline->up(), kUp), 1, 1e-4f);
+  EXPECT_LT(outline->forward().z, 0);  // turned towards the camera's side
+  outline->getComponent<CircleLookAtCamera>()->useOnlyHeading = false;
+  lw.tw.step(1);
+  EXPECT_NEAR(glm::dot(outline->forward(), glm::normalize(lw.viewer()->position())), 1, 1e-3f);
+}
+
+}  // namespace
+}  // namespace fp::test

@@ -439,7 +439,21 @@ void Physics::Impl::writeBack() {
 
 // ---------------------------------------------------------------- Physics
 
-Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world, *this)) {}
+Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world, *this)) {
+  // Components enabled before the service existed attach now: bodies first, so their
+  // colliders find them.
+  std::vector<Collider*> colliders;
+  world.forEachNode(
+      [&](Node& n) {
+        for (auto& c : n.components()) {
+          if (!c->isActiveAndEnabled()) continue;
+          if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) attach(*rb);
+          else if (auto* col = dynamic_cast<Collider*>(c.get())) colliders.push_back(col);
+        }
+      },
+      false);
+  for (auto* c : colliders) attach(*c);
+}
 Physics::~Physics() = default;
 
 Vec3 Physics::gravity() const { return impl_->gravity; }

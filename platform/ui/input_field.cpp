@@ -55,7 +55,7 @@ UiEventSystem* InputField::events() const {
 }
 
 std::string InputField::displayText() const {
-  if (contentType == ContentType::Password || contentType == ContentType::Pin) return std::string(charCount(text), '*');
+  if (contentType == InputContentType::Password || contentType == InputContentType::Pin) return std::string(charCount(text), '*');
   return text;
 }
 
@@ -233,24 +233,24 @@ bool InputField::accepts(char32_t c, size_t at, const std::string& cur) const {
   if (c == '\n') return isMultiLine();
   if (c < 0x20 || c == 0x7F) return false;
   switch (contentType) {
-    case ContentType::Standard:
-    case ContentType::Autocorrected:
-    case ContentType::Password:
+    case InputContentType::Standard:
+    case InputContentType::Autocorrected:
+    case InputContentType::Password:
       return true;
-    case ContentType::Pin:
+    case InputContentType::Pin:
       return isDigit(c);
-    case ContentType::IntegerNumber:
+    case InputContentType::IntegerNumber:
       if (c == '-') return at == 0 && cur.find('-') == std::string::npos;
       return isDigit(c) && !(at == 0 && !cur.empty() && cur[0] == '-');
-    case ContentType::DecimalNumber:
+    case InputContentType::DecimalNumber:
       if (c == '-') return at == 0 && cur.find('-') == std::string::npos;
       if (c == '.' || c == ',') return cur.find_first_of(".,") == std::string::npos;
       return isDigit(c) && !(at == 0 && !cur.empty() && cur[0] == '-');
-    case ContentType::Alphanumeric:
+    case InputContentType::Alphanumeric:
       return isLetter(c) || isDigit(c);
-    case ContentType::Name:
+    case InputContentType::Name:
       return isLetter(c) || c == ' ' || c == '\'' || c == '-';
-    case ContentType::EmailAddress:
+    case InputContentType::EmailAddress:
       return isLetter(c) || isDigit(c) || std::u32string_view(U"!#$%&'*+-/=?^_`{|}~.@").find(c) != std::u32string_view::npos;
   }
   return false;
@@ -294,7 +294,7 @@ void InputField::onTextInput(std::string_view utf8in) {
   if (!focused_ || readOnly || !isInteractable()) return;
   // A typed line break submits a one-line field.
   const size_t nl = utf8in.find_first_of("\r\n");
-  if (nl != std::string_view::npos && lineType != LineType::MultiLineNewline) {
+  if (nl != std::string_view::npos && lineType != InputLineType::MultiLineNewline) {
     insert(utf8in.substr(0, nl));
     onKey(UiKey::Enter, {});
     return;
@@ -371,7 +371,7 @@ void InputField::onKey(UiKey key, KeyMods mods) {
       return setCaret(p, mods.shift);
     }
     case UiKey::Enter:
-      if (lineType == LineType::MultiLineNewline) {
+      if (lineType == InputLineType::MultiLineNewline) {
         if (!readOnly) insert("\n");
         return;
       }
@@ -395,7 +395,7 @@ void InputField::onKey(UiKey key, KeyMods mods) {
       return;
     case UiKey::Copy:
     case UiKey::Cut:
-      if (!sel || contentType == ContentType::Password) return;
+      if (!sel || contentType == InputContentType::Password) return;
       if (auto* ev = events()) ev->clipboard().setText(selectedText());
       if (key == UiKey::Cut && !readOnly) {
         deleteSelection();

@@ -25,11 +25,11 @@ class Graphic;
 class UiText;
 class UiEventSystem;
 
-enum class ContentType : uint8_t {
+enum class InputContentType : uint8_t {
   Standard = 0, Autocorrected = 1, IntegerNumber = 2, DecimalNumber = 3, Alphanumeric = 4, Name = 5,
   EmailAddress = 6, Password = 7, Pin = 8,
 };
-enum class LineType : uint8_t { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
+enum class InputLineType : uint8_t { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
 
 class InputField : public Selectable,
                    public PointerClickHandler,
@@ -42,8 +42,8 @@ class InputField : public Selectable,
   Ref<UiText> textComponent;
   Ref<Graphic> placeholder;
   int characterLimit = 0;  // 0: none; counted in characters
-  ContentType contentType = ContentType::Standard;
-  LineType lineType = LineType::SingleLine;
+  InputContentType contentType = InputContentType::Standard;
+  InputLineType lineType = InputLineType::SingleLine;
   bool readOnly = false;
   float caretBlinkRate = 0.85f;  // blinks per second; 0: steady
   float caretWidth = 1;           // pixels
@@ -63,7 +63,7 @@ class InputField : public Selectable,
   size_t selectionAnchor() const { return anchor_; }
   void setCaret(size_t byteOffset, bool extendSelection = false);
   std::string selectedText() const;
-  bool isMultiLine() const { return lineType != LineType::SingleLine; }
+  bool isMultiLine() const { return lineType != InputLineType::SingleLine; }
 
   void onSelect() override;
   void onDeselect() override;

@@ -176,13 +176,13 @@ void ContentSizeFitter::fit() {
   Node* n = node();
   auto* rt = n ? n->getComponent<RectTransform>() : nullptr;
   if (!rt) return;
-  const FitMode modes[2] = {horizontalFit, verticalFit};
+  const SizeFitMode modes[2] = {horizontalFit, verticalFit};
   Vec2 pref(0, 0);
   bool havePref = false;
   for (int a = 0; a < 2; ++a) {
-    if (modes[a] == FitMode::Unconstrained) continue;
+    if (modes[a] == SizeFitMode::Unconstrained) continue;
     float size = 0;
-    if (modes[a] == FitMode::PreferredSize) {
+    if (modes[a] == SizeFitMode::PreferredSize) {
       if (!havePref) {
         pref = preferredSizeOf(*n);
         havePref = true;

@@ -25,7 +25,7 @@ enum class ChildAlignment : uint8_t {
   UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight,
 };
 enum class GridConstraint : uint8_t { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
-enum class FitMode : uint8_t { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+enum class SizeFitMode : uint8_t { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
 class LayoutElement : public Component {
  public:
@@ -91,8 +91,8 @@ class GridLayoutGroup : public LayoutGroup {
 
 class ContentSizeFitter : public Component {
  public:
-  FitMode horizontalFit = FitMode::Unconstrained;
-  FitMode verticalFit = FitMode::Unconstrained;
+  SizeFitMode horizontalFit = SizeFitMode::Unconstrained;
+  SizeFitMode verticalFit = SizeFitMode::Unconstrained;
 
   // Sets the node's size (the UI system calls it).
   void fit();
@@ -104,9 +104,9 @@ Vec2 preferredSizeOf(Node& n);
 FP_ENUM_NAMES(ChildAlignment, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
               {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8})
 FP_ENUM_NAMES(GridConstraint, {"Flexible", 0}, {"FixedColumnCount", 1}, {"FixedRowCount", 2})
-FP_ENUM_NAMES(FitMode, {"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2})
+FP_ENUM_NAMES(SizeFitMode, {"Unconstrained", 0}, {"MinSize", 1}, {"PreferredSize", 2})
 template <> struct SettingTraits<ChildAlignment> : NamedEnumSetting<ChildAlignment> {};
 template <> struct SettingTraits<GridConstraint> : NamedEnumSetting<GridConstraint> {};
-template <> struct SettingTraits<FitMode> : NamedEnumSetting<FitMode> {};
+template <> struct SettingTraits<SizeFitMode> : NamedEnumSetting<SizeFitMode> {};
 
 }  // namespace fp

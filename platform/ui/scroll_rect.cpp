@@ -54,7 +54,7 @@ UiRect ScrollRect::contentBounds() const {
 Vec2 ScrollRect::offsetFor(Vec2 delta) const {
   Vec2 offset(0, 0);
   RectTransform* v = view();
-  if (!v || movementType == MovementType::Unrestricted) return offset;
+  if (!v || movementType == ScrollMovement::Unrestricted) return offset;
   const UiRect vr = v->rect();
   const UiRect b = contentBounds();
   const bool axes[2] = {horizontal, vertical};
@@ -104,7 +104,7 @@ void ScrollRect::onDrag(const PointerEvent& e) {
   Vec2 pos = contentStart_ + (local - pointerStart_);
   const Vec2 offset = offsetFor(pos - c->anchoredPosition);
   pos += offset;
-  if (movementType == MovementType::Elastic) {
+  if (movementType == ScrollMovement::Elastic) {
     const UiRect vr = v->rect();
     if (offset.x != 0) pos.x -= rubberDelta(offset.x, vr.size.x);
     if (offset.y != 0) pos.y -= rubberDelta(offset.y, vr.size.y);
@@ -131,7 +131,7 @@ void ScrollRect::onScroll(const PointerEvent& e) {
   }
   // Rolling the wheel away from the user shows what is above: the content moves down.
   Vec2 pos = c->anchoredPosition + Vec2(-d.x, -d.y) * scrollSensitivity;
-  if (movementType != MovementType::Unrestricted) pos += offsetFor(pos - c->anchoredPosition);
+  if (movementType != ScrollMovement::Unrestricted) pos += offsetFor(pos - c->anchoredPosition);
   velocity_ = {0, 0};
   setContentPosition(pos);
 }
@@ -142,7 +142,7 @@ void ScrollRect::lateUpdate(float dt) {
   Vec2 pos = c->anchoredPosition;
   const Vec2 offset = offsetFor({0, 0});
   if (!dragging_) {
-    if (offset != Vec2(0, 0) && movementType == MovementType::Elastic) {
+    if (offset != Vec2(0, 0) && movementType == ScrollMovement::Elastic) {
       // Spring back: close most of the gap within `elasticity` seconds.
       const float k = elasticity > 0 ? std::min(1.0f, dt / elasticity) : 1.0f;
       pos += offset * k;
@@ -155,7 +155,7 @@ void ScrollRect::lateUpdate(float dt) {
     } else {
       velocity_ = {0, 0};
     }
-    if (movementType == MovementType::Clamped) pos += offsetFor(pos - c->anchoredPosition);
+    if (movementType == ScrollMovement::Clamped) pos += offsetFor(pos - c->anchoredPosition);
     setContentPosition(pos);
   } else if (inertia) {
     const Vec2 v = (pos - prevPosition_) / dt;

@@ -21,7 +21,7 @@ namespace fp {
 
 class RectTransform;
 
-enum class MovementType : uint8_t { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+enum class ScrollMovement : uint8_t { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
 class ScrollRect : public Component,
                    public InitializePotentialDragHandler,
@@ -34,7 +34,7 @@ class ScrollRect : public Component,
   Ref<RectTransform> viewport;  // default: this node's RectTransform
   bool horizontal = true;
   bool vertical = true;
-  MovementType movementType = MovementType::Elastic;
+  ScrollMovement movementType = ScrollMovement::Elastic;
   float elasticity = 0.1f;          // seconds to spring back
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept per second

@@ -22,9 +22,9 @@ enum class FillMethod : uint8_t;
 enum class FontStyle : uint8_t;
 enum class SelectableTransition : uint8_t;
 enum class SliderDirection : uint8_t;
-enum class ContentType : uint8_t;
-enum class LineType : uint8_t;
-enum class MovementType : uint8_t;
+enum class InputContentType : uint8_t;
+enum class InputLineType : uint8_t;
+enum class ScrollMovement : uint8_t;
 
 template <class E>
 struct EnumNames;
@@ -45,10 +45,10 @@ FP_ENUM_NAMES(FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {
 FP_ENUM_NAMES(FontStyle, {"Normal", 0}, {"Bold", 1}, {"Italic", 2}, {"BoldItalic", 3})
 FP_ENUM_NAMES(SelectableTransition, {"None", 0}, {"ColorTint", 1})
 FP_ENUM_NAMES(SliderDirection, {"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3})
-FP_ENUM_NAMES(ContentType, {"Standard", 0}, {"Autocorrected", 1}, {"IntegerNumber", 2}, {"DecimalNumber", 3},
+FP_ENUM_NAMES(InputContentType, {"Standard", 0}, {"Autocorrected", 1}, {"IntegerNumber", 2}, {"DecimalNumber", 3},
               {"Alphanumeric", 4}, {"Name", 5}, {"EmailAddress", 6}, {"Password", 7}, {"Pin", 8})
-FP_ENUM_NAMES(LineType, {"SingleLine", 0}, {"MultiLineSubmit", 1}, {"MultiLineNewline", 2})
-FP_ENUM_NAMES(MovementType, {"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2})
+FP_ENUM_NAMES(InputLineType, {"SingleLine", 0}, {"MultiLineSubmit", 1}, {"MultiLineNewline", 2})
+FP_ENUM_NAMES(ScrollMovement, {"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2})
 
 template <class E>
 struct NamedEnumSetting {
@@ -95,8 +95,8 @@ template <> struct SettingTraits<FillMethod> : NamedEnumSetting<FillMethod> {};
 template <> struct SettingTraits<FontStyle> : NamedEnumSetting<FontStyle> {};
 template <> struct SettingTraits<SelectableTransition> : NamedEnumSetting<SelectableTransition> {};
 template <> struct SettingTraits<SliderDirection> : NamedEnumSetting<SliderDirection> {};
-template <> struct SettingTraits<ContentType> : NamedEnumSetting<ContentType> {};
-template <> struct SettingTraits<LineType> : NamedEnumSetting<LineType> {};
-template <> struct SettingTraits<MovementType> : NamedEnumSetting<MovementType> {};
+template <> struct SettingTraits<InputContentType> : NamedEnumSetting<InputContentType> {};
+template <> struct SettingTraits<InputLineType> : NamedEnumSetting<InputLineType> {};
+template <> struct SettingTraits<ScrollMovement> : NamedEnumSetting<ScrollMovement> {};
 
 }  // namespace fp

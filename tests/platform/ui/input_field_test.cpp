@@ -90,24 +90,24 @@ TEST_F(InputFieldTest, PasteFromAnInjectedClipboard) {
   focus();
   events->key(UiKey::Paste);
   EXPECT_EQ(field->text, "einszwei");  // a one-line field drops the line break
-  field->lineType = LineType::MultiLineNewline;
+  field->lineType = InputLineType::MultiLineNewline;
   field->SetText("");
   events->key(UiKey::Paste);
   EXPECT_EQ(field->text, "eins\nzwei");
 }
 
 TEST_F(InputFieldTest, NumberFieldsAndLimits) {
-  field->contentType = ContentType::DecimalNumber;
+  field->contentType = InputContentType::DecimalNumber;
   focus();
   events->typeText("-1a2.5,3-");
   EXPECT_EQ(field->text, "-12.53");
   field->SetText("");
-  field->contentType = ContentType::IntegerNumber;
+  field->contentType = InputContentType::IntegerNumber;
   field->characterLimit = 3;
   events->typeText("12345");
   EXPECT_EQ(field->text, "123");
   field->SetText("");
-  field->contentType = ContentType::Password;
+  field->contentType = InputContentType::Password;
   field->characterLimit = 0;
   events->typeText("geheim");
   tw.step();

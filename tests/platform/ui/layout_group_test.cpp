@@ -96,7 +96,7 @@ TEST_F(LayoutGroupTest, ContentSizeFitterGrowsWithItsContent) {
   Node* list = makeRect(canvas, "List", {0, 0}, {200, 10}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
   auto* g = list->addComponent<VerticalLayoutGroup>();
   g->childForceExpandHeight = false;
-  list->addComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+  list->addComponent<ContentSizeFitter>()->verticalFit = SizeFitMode::PreferredSize;
   for (int i = 0; i < 5; ++i) child(list, "Row" + std::to_string(i), 50, 40);
   ui->updateLayout();
   EXPECT_EQ(screen(list).size.y, 200);
@@ -106,7 +106,7 @@ TEST_F(LayoutGroupTest, ContentSizeFitterGrowsWithItsContent) {
   auto* t = label->addComponent<UiText>();
   t->text = "eins\nzwei\ndrei";
   t->fontSize = 20;
-  label->addComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+  label->addComponent<ContentSizeFitter>()->verticalFit = SizeFitMode::PreferredSize;
   ui->updateLayout();
   EXPECT_NEAR(screen(label).size.y, t->layout().preferredHeight, 1e-3);
   EXPECT_GT(screen(label).size.y, 60);

@@ -94,7 +94,7 @@ TEST_F(WidgetsTest, ScrollViewScrollsAndClamps) {
   auto* scroll = view->addComponent<ScrollRect>();
   scroll->content = content->getComponent<RectTransform>()->refAs<RectTransform>();
   scroll->horizontal = false;
-  scroll->movementType = MovementType::Clamped;
+  scroll->movementType = ScrollMovement::Clamped;
   scroll->inertia = false;
   std::vector<Node*> rows;
   for (int i = 0; i < 8; ++i) {

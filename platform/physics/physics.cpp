@@ -124,9 +124,11 @@ void Physics::Impl::rehome(ColliderRecord& r) {
   }
 }
 
-void Physics::Impl::rehomeAll() {
-  for (auto* r : colliderOrder) rehome(*r);
-  membershipDirty = false;
+void Physics::Impl::rehomeQueued() {
+  auto queue = std::move(rehomeQueue);
+  rehomeQueue.clear();
+  for (auto* r : queue)
+    if (colliders.count(r->collider) && colliders.at(r->collider).get() == r) rehome(*r);
 }
 
 void Physics::Impl::forgetPairs(const ColliderRecord* r) {
@@ -311,7 +313,7 @@ void Physics::Impl::syncBody(BodyRecord& b) {
   for (auto* p : b.parts) {
     Node& pn = *p->node();
     if (p->collider->isTrigger != p->trigger) {
-      membershipDirty = true;
+      rehomeQueue.push_back(p);
       continue;
     }
     auto spec = currentSpec(*p);
@@ -329,7 +331,7 @@ void Physics::Impl::syncBody(BodyRecord& b) {
         b.shapeDirty = true;
     }
   }
-  if (membershipDirty) return;  // sync() rehomes and comes back
+  if (!rehomeQueue.empty()) return;  // sync() rehomes and comes back
   applySettings(b);
 
   btRigidBody& body = *b.body;
@@ -352,7 +354,7 @@ void Physics::Impl::syncBody(BodyRecord& b) {
 void Physics::Impl::syncStandalone(ColliderRecord& r) {
   Node& n = *r.node();
   if (r.collider->isTrigger != r.trigger) {
-    membershipDirty = true;
+    rehomeQueue.push_back(&r);
     return;
   }
   auto spec = currentSpec(r);
@@ -401,13 +403,13 @@ void Physics::Impl::syncStandalone(ColliderRecord& r) {
 }
 
 void Physics::Impl::sync() {
-  if (membershipDirty) rehomeAll();
-  for (int pass = 0; pass < 2; ++pass) {
+  rehomeQueued();
+  for (int pass = 0; pass < 3; ++pass) {
     for (auto* b : bodyOrder) syncBody(*b);
     for (auto* r : colliderOrder)
       if (!r->partOfBody) syncStandalone(*r);
-    if (!membershipDirty) break;
-    rehomeAll();
+    if (rehomeQueue.empty()) break;
+    rehomeQueued();
   }
   // A scene's worth of new colliders leaves the tree that rays walk lopsided.
   if (staticInsertsSinceOptimize > 64) {
@@ -572,6 +574,7 @@ void Physics::detach(Collider& c) {
   im.removeCollider(*r);
   im.forgetPairs(r);
   std::erase(im.colliderOrder, r);
+  std::erase(im.rehomeQueue, r);
   c.record_ = nullptr;
   im.colliders.erase(it);
 }
@@ -609,9 +612,12 @@ void Physics::attach(Rigidbody& rb) {
   im.bodies.emplace(&rb, std::move(rec));
   im.bodyOrder.push_back(b);
   rb.record_ = b;
-  im.rehomeAll();
+  // Colliders on its node and below may belong to it now.
+  if (Node* n = rb.node())
+    for (auto* c : n->getComponentsInChildren<Collider>(true))
+      if (c->record_) im.rehome(*c->record_);
   im.syncBody(*b);
-  if (im.membershipDirty) im.sync();
+  if (!im.rehomeQueue.empty()) im.sync();
   if (b->inWorld && !b->isKinematic) {
     b->body->setLinearVelocity(toBt(rb.pendingVelocity_));
     b->body->setAngularVelocity(toBt(rb.pendingAngularVelocity_));
@@ -637,12 +643,12 @@ void Physics::detach(Rigidbody& rb) {
     r->spec.reset();
     r->built = {};
     r->object.reset();
+    im.rehomeQueue.push_back(r);
   }
   b->parts.clear();
   std::erase(im.bodyOrder, b);
   rb.record_ = nullptr;
   im.bodies.erase(it);
-  im.membershipDirty = true;
   im.syncedFrame = ~0ull;
 }
 

@@ -144,7 +144,7 @@ struct Physics::Impl {
   std::unordered_map<const Rigidbody*, std::unique_ptr<physics_detail::BodyRecord>> bodies;
   std::vector<physics_detail::ColliderRecord*> colliderOrder;  // attach order, for stable walks
   std::vector<physics_detail::BodyRecord*> bodyOrder;
-  bool membershipDirty = false;
+  std::vector<physics_detail::ColliderRecord*> rehomeQueue;  // to find their body again
   uint64_t nextSeq = 1;
   uint64_t syncedFrame = ~0ull;
   uint64_t steps = 0;
@@ -155,7 +155,7 @@ struct Physics::Impl {
   // ---- records (physics.cpp)
   physics_detail::BodyRecord* nearestBody(const Collider& c) const;
   void rehome(physics_detail::ColliderRecord& r);
-  void rehomeAll();
+  void rehomeQueued();
   void removeCollider(physics_detail::ColliderRecord& r);
   void forgetPairs(const physics_detail::ColliderRecord* r);
   void sync();

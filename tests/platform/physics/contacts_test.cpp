@@ -120,6 +120,23 @@ TEST_F(ContactsTest, DisabledColliderStopsWithoutExitAndEntersAgain) {
   EXPECT_EQ(rec->triggerEnter, 2);
 }
 
+TEST_F(ContactsTest, TurningABodysColliderIntoATriggerLetsItFallThrough) {
+  BoxCollider* g = ground();
+  auto* onGround = g->node()->addComponent<ContactRecorder>();
+  Rigidbody* crate = dynamicBox("Crate", {0, 0.5f, 0});
+  w.runFor(0.5);
+  EXPECT_NEAR(crate->node()->position().y, 0.5f, 0.02f);
+  crate->node()->getComponent<BoxCollider>()->isTrigger = true;
+  w.runFor(0.5);
+  EXPECT_LT(crate->node()->position().y, 0.0f);  // no longer solid
+  EXPECT_GE(onGround->triggerEnter, 1);          // but it still reports the ground
+  crate->node()->getComponent<BoxCollider>()->isTrigger = false;
+  crate->node()->setPosition({0, 2, 0});
+  crate->setVelocity(Vec3(0));
+  w.runFor(2.0);
+  EXPECT_NEAR(crate->node()->position().y, 0.5f, 0.02f);  // solid again
+}
+
 TEST_F(ContactsTest, IgnoredLayersPassThrough) {
   ground();
   Rigidbody* ghost = dynamicBox("Ghost", {0, 1, 0});

@@ -138,6 +138,14 @@ class Parser {
     }
     if (body.empty()) return 0;
     if (body.front() == '/') return closeTag(lower(trim(body.substr(1)))) ? used : 0;
+    // "<#RRGGBB>" is a short colour tag, closed by "</color>".
+    if (body.front() == '#') {
+      Color c;
+      if (!parseColorText(body, c)) return 0;
+      colors_.push_back(c);
+      dirty_ = true;
+      return used;
+    }
 
     std::string name;
     std::string_view value;

@@ -3,7 +3,8 @@
 // Tags (names case-insensitive, values optionally quoted):
 //   <b> <i> <u> <s>                  bold, italic, underline, strike-through
 //   <color=#RGB[A]|#RRGGBB[AA]|name> colour (names: black white red green blue cyan
-//                                    magenta yellow orange purple grey gray)
+//                                    magenta yellow orange purple grey gray); <#RRGGBB>
+//                                    is short for it
 //   <alpha=#AA>                      opacity of what follows
 //   <size=N|N%|+N|-N|Nem>            font size: absolute, relative or added
 //   <link="id"> or <link=id>         a link; its characters carry the link's index

@@ -32,6 +32,8 @@ TEST(RichText, TagsAreTakenOutAndUnknownOnesShown) {
       {"<lowercase>ÄB</lowercase>", "äb"},
       {"a\r\nb", "a\nb"},
       {"#pic=haus@ text", "#pic=haus@ text"},
+      {"<#00FF00>grün</color>", "grün"},
+      {"<#nix>x", "<#nix>x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(parseRichText(c.source).plainText(), c.shown) << c.source;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/log.h"
 #include "platform/text/font_library.h"
 
@@ -276,6 +279,34 @@ TEST_F(TextLayoutTest, SizeTagsChangeBoxesAndLineHeight) {
   EXPECT_NEAR(t.chars[1].advance, 2 * t.chars[0].advance, 1e-3);
   const FontMetrics& m = fonts.defaultFamily().regular()->metrics();
   EXPECT_NEAR(t.lines[0].top - t.lines[0].baseline, m.ascender * 40, 1e-3);
+}
+
+TEST_F(TextLayoutTest, StylesPickTheirFaces) {
+  const FontFamily& f = fonts.defaultFamily();
+  ASSERT_NE(f.regular(), nullptr);
+  EXPECT_NE(f.face(true, false), f.regular());
+  EXPECT_EQ(f.face(true, false)->styleName(), "Bold");
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"))
+    GTEST_SKIP() << "fonts-dejavu-extra is not installed: no oblique faces";
+  EXPECT_EQ(f.face(false, true)->styleName(), "Oblique");
+  EXPECT_EQ(f.face(true, true)->styleName(), "Bold Oblique");
+  const TextLayout t = run("a<i>a</i><b><i>a</i></b>", box(500, 100));
+  EXPECT_EQ(t.chars[1].face, f.face(false, true));
+  EXPECT_EQ(t.chars[2].face, f.face(true, true));
+}
+
+TEST_F(TextLayoutTest, FamiliesFromTheContentFile) {
+  EXPECT_TRUE(fonts.addFamiliesFromFile(std::filesystem::path(FP_SOURCE_DIR) / "content/fonts/fonts.json"));
+  const FontFamily* serif = fonts.find("DejaVu Serif");
+  ASSERT_NE(serif, nullptr);
+  ASSERT_NE(serif->regular(), nullptr);
+  EXPECT_EQ(serif->regular()->familyName(), "DejaVu Serif");
+  // A bad file changes nothing.
+  const auto bad = std::filesystem::temp_directory_path() / "fp_fonts_bad.json";
+  { std::ofstream(bad) << R"({"families": [{"name": "X"}]})"; }
+  EXPECT_FALSE(fonts.addFamiliesFromFile(bad));
+  EXPECT_EQ(fonts.find("X"), nullptr);
+  std::filesystem::remove(bad);
 }
 
 TEST_F(TextLayoutTest, MissingFontLaysOutWithoutGlyphs) {

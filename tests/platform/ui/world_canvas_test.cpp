@@ -1,4 +1,5 @@
 #include "platform/ui/button.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_image.h"
 #include "tests/platform/ui/recorder.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -75,6 +76,23 @@ TEST_F(WorldCanvasTest, XrRayClicksAndReportsOverUi) {
   events->setRay(1, origin, Vec3(0, 0, -1), false);
   EXPECT_FALSE(events->isRayOverUi(1));
   events->removeRay(1);
+}
+
+TEST_F(WorldCanvasTest, XrRayDragsASlider) {
+  // A slider along the panel's bottom: x -150 .. 150 canvas units, y -80.
+  Node* s = makeRect(canvas, "Slider", {0, -80}, {300, 20});
+  s->addComponent<UiImage>();
+  auto* slider = s->addComponent<Slider>();
+  tw.step();
+  auto pointAt = [&](float x) { return canvas->transformPoint({x, -80, 0}); };
+  const Vec3 hand(0, 0, 0.5f);
+  events->setRay(2, hand, pointAt(-75) - hand, false);
+  events->setRay(2, hand, pointAt(-75) - hand, true);
+  EXPECT_NEAR(slider->value, 0.25f, 1e-3);
+  events->setRay(2, hand, pointAt(90) - hand, true);
+  EXPECT_NEAR(slider->value, 0.8f, 1e-3);
+  events->setRay(2, hand, pointAt(90) - hand, false);
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(WorldCanvasTest, SceneRayRunsOnlyWhenNoUiIsHit) {

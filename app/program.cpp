@@ -1,10 +1,12 @@
 #include "app/program.h"
 
-#include <cstdio>
+#include <SDL.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
+#include "app/input_bridge.h"
 #include "app/register_types.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
@@ -12,8 +14,13 @@
 #include "platform/core/files.h"
 #include "platform/core/prefs.h"
 #include "platform/core/world.h"
-#include "platform/input/script_player.h"
-#include "platform/input/simulated_device.h"
+#include "platform/input/input_service.h"
+#include "platform/physics/physics.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/render_service.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp::app {
 
@@ -33,6 +40,15 @@ bool writeDump(World& world, const std::filesystem::path& path) {
   return true;
 }
 
+bool writeScreenshot(World& world, const std::filesystem::path& path) {
+  auto* rs = world.service<RenderService>();
+  if (!rs) {
+    world.log().warning("Screenshot not written: no renderer");
+    return false;
+  }
+  return rs->saveScreenshot(path);
+}
+
 // The language of this run: the command line, else the stored preference.
 std::optional<Language> chooseLanguage(const Options& o, PreferenceStore& prefs) {
   if (o.language) return o.language;
@@ -43,24 +59,45 @@ std::optional<Language> chooseLanguage(const Options& o, PreferenceStore& prefs)
   return std::nullopt;
 }
 
+// The window, or an offscreen picture when headless or when no window can be opened.
+std::unique_ptr<Renderer> makeRenderer(const Options& o, Log& log, bool& windowed) {
+  std::string err;
+  windowed = false;
+  if (!o.headless) {
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    if (auto r = createWindowRenderer(wo, log, &err)) {
+      windowed = true;
+      return r;
+    }
+    log.warning("No window (" + err + "); drawing offscreen instead");
+  }
+  if (auto r = createHeadlessRenderer(o.width, o.height, log, &err)) return r;
+  log.warning("No offscreen drawing (" + err + "); running without pictures");
+  return std::make_unique<NullRenderer>(o.width, o.height);
+}
+
+std::optional<InputScript> readScript(const std::filesystem::path& file) {
+  auto text = readTextFile(file);
+  if (!text) {
+    std::cerr << "fluchtpunkt: cannot read input script " << file.string() << "\n";
+    return std::nullopt;
+  }
+  auto parsed = parseInputScript(*text);
+  if (!parsed.ok()) {
+    for (auto& e : parsed.errors) std::cerr << file.string() << ":" << e.message() << "\n";
+    return std::nullopt;
+  }
+  return std::move(parsed.script);
+}
+
 }  // namespace
 
 int runProgram(const Options& o) {
   // The script is checked before anything starts, so a bad line costs nothing.
   std::optional<InputScript> script;
-  if (o.inputScript) {
-    auto text = readTextFile(*o.inputScript);
-    if (!text) {
-      std::cerr << "fluchtpunkt: cannot read input script " << o.inputScript->string() << "\n";
-      return 2;
-    }
-    auto parsed = parseInputScript(*text);
-    if (!parsed.ok()) {
-      for (auto& e : parsed.errors) std::cerr << o.inputScript->string() << ":" << e.message() << "\n";
-      return 2;
-    }
-    script = std::move(parsed.script);
-  }
+  if (o.inputScript && !(script = readScript(*o.inputScript))) return 2;
 
   const std::filesystem::path dataDir = resolveDataDir(o);
   WorldOptions wo;
@@ -72,19 +109,42 @@ int runProgram(const Options& o) {
     world.log().warning("Log file not opened in " + dataDir.string());
   world.setPrefs(std::make_unique<PreferenceStore>(dataDir / "preferences.sqlite", world.log()));
 
-  // Process-wide values exist before the first scene.
-  GlobalVariables::reset();
-  GlobalVariables::deviceType = o.device.value_or(MyDeviceType::XR);
-  GlobalVariables::isXR = GlobalVariables::deviceType == MyDeviceType::XR;
-
   auto& launch = world.addService(std::make_unique<LaunchOptions>());
   launch.language = chooseLanguage(o, *world.prefs());
   launch.storeUrl = o.storeUrl;
   launch.dataDir = dataDir;
   launch.headless = o.headless;
 
-  registerAllTypes(world.registry());
+  // Services in frame order: input first, then what reads it; the UI lays out before
+  // the renderer draws it.
+  auto& input = world.addService(std::make_unique<InputService>(world));
+  input.setScreenSize(o.width, o.height);
+  auto& bridge = world.addService(std::make_unique<InputBridge>(world, input));
+  UiSystem& ui = installUi(world);
+  bridge.connectUi(ui, *world.service<UiEventSystem>());
+  auto& physics = world.addService(std::make_unique<Physics>(world));
+  bool windowed = false;
+  world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)));
+  ui.connectRenderer();
+  world.service<UiEventSystem>()->setSceneRaycast([&physics](const Ray& ray) -> std::optional<SceneHit> {
+    auto hit = physics.raycast(ray);
+    if (!hit) return std::nullopt;
+    return SceneHit{hit->node, hit->point, hit->normal, hit->distance, hit->textureCoord};
+  });
 
+  // Process-wide values exist before the first scene. The headset needs a runtime, or the
+  // simulated one of a scripted run; without either the desktop mode is used.
+  GlobalVariables::reset();
+  MyDeviceType device = o.device.value_or(MyDeviceType::XR);
+  if (device == MyDeviceType::XR) {
+    const bool xr = script ? input.connectXr(InputService::XrSource::Simulated)
+                           : input.connectXr(InputService::XrSource::OpenXr);
+    if (!xr) device = MyDeviceType::Desktop;  // the input service has said why, once
+  }
+  GlobalVariables::deviceType = device;
+  GlobalVariables::isXR = device == MyDeviceType::XR;
+
+  registerAllTypes(world.registry());
   world.addDumpSection("deviceMode", [] { return std::string(deviceTypeName(GlobalVariables::deviceType)); });
   world.addDumpSection("language", [&launch] {
     return std::string(languageCode(launch.language.value_or(Language::German)));
@@ -95,19 +155,17 @@ int runProgram(const Options& o) {
     return 1;
   }
 
-  InputEventQueue scriptQueue;
-  SimulatedDevice simulated(scriptQueue, &world.log());
-  std::unique_ptr<ScriptPlayer> player;
   if (script) {
-    player = std::make_unique<ScriptPlayer>(std::move(*script), simulated, [&](const ScriptCommand& c) {
+    input.playScript(std::move(*script), [&](const ScriptCommand& c) {
       if (std::holds_alternative<script::Quit>(c.action)) {
         world.requestQuit();
       } else if (auto* d = std::get_if<script::Dump>(&c.action)) {
         writeDump(world, d->path);
-      } else if (std::get_if<script::Screenshot>(&c.action)) {
-        world.log().warning("Screenshot skipped: no renderer in this build");
+      } else if (auto* s = std::get_if<script::Screenshot>(&c.action)) {
+        // The picture of the frame just drawn.
+        writeScreenshot(world, s->path);
       } else if (auto* k = std::get_if<script::Click>(&c.action)) {
-        if (!world.find(k->node)) world.log().warning("Script line " + std::to_string(c.line) + ": no node '" + k->node + "'");
+        bridge.click(k->node, c.line);
       }
     });
   }
@@ -118,13 +176,19 @@ int runProgram(const Options& o) {
 
   long frames = 0;
   while (!world.quitRequested() && (!o.frames || frames < *o.frames)) {
-    if (player) player->advance(world.time());
+    if (windowed) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) world.requestQuit();
+        input.handleSdlEvent(e);
+      }
+    }
     world.runFrame(clock->nextFrameDelta());
     ++frames;
   }
 
   int rc = 0;
-  if (o.screenshot) world.log().warning("Screenshot skipped: no renderer in this build");
+  if (o.screenshot && !writeScreenshot(world, *o.screenshot)) rc = 1;
   if (o.dumpState && !writeDump(world, *o.dumpState)) rc = 1;
   return rc;
 }

@@ -1,0 +1,63 @@
+#include "app/input_bridge.h"
+
+#include "platform/input/input_service.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_service.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_system.h"
+
+namespace fp::app {
+
+InputBridge::InputBridge(World& world, InputService& input) : world_(world), input_(input) {}
+
+bool InputBridge::click(const std::string& pathOrName, int scriptLine) {
+  const std::string where = "Script line " + std::to_string(scriptLine) + ": ";
+  Node* node = world_.find(pathOrName, false);
+  if (!node || !node->activeInHierarchy()) {
+    world_.log().warning(where + "no active node '" + pathOrName + "' to click");
+    return false;
+  }
+  std::optional<Vec2> screen;
+  if (ui_ && node->getComponent<RectTransform>()) screen = ui_->screenCenterOf(*node);
+  if (!screen) {
+    // A scene node: where the main camera sees it (the camera counts pixels from the top).
+    auto* rs = world_.service<RenderService>();
+    Camera* cam = rs ? rs->mainCamera() : nullptr;
+    if (cam) {
+      const Vec3 s = cam->worldToScreenPoint(node->position());
+      if (s.z > 0) screen = Vec2(s.x, static_cast<float>(rs->height()) - s.y);
+    }
+  }
+  if (!screen) {
+    world_.log().warning(where + "'" + pathOrName + "' is not on the screen");
+    return false;
+  }
+  auto& sim = input_.simulated();
+  sim.mouseMove(*screen);
+  sim.mouseButton(MouseButton::Left, true);
+  releaseIn_ = 1;
+  return true;
+}
+
+void InputBridge::onInput(World&) {
+  if (releaseIn_ >= 0 && releaseIn_-- == 0) input_.simulated().mouseButton(MouseButton::Left, false);
+  if (!events_) return;
+  const DeviceStates& d = input_.system().devices();
+  const MouseState& m = d.mouse;
+  if (m.delta != Vec2(0) || m.pressedThisFrame[0] || m.pressedThisFrame[1] || m.pressedThisFrame[2])
+    events_->mouseMove(m.position);
+  static constexpr PointerButton kButtons[] = {PointerButton::Left, PointerButton::Right, PointerButton::Middle};
+  for (size_t b = 0; b < 3; ++b) {
+    // A press and release within one frame still reach the UI as a click.
+    if (m.pressedThisFrame[b]) events_->mouseButton(kButtons[b], true);
+    if (m.releasedThisFrame[b]) events_->mouseButton(kButtons[b], false);
+  }
+  if (m.scroll != Vec2(0)) events_->scroll(m.scroll);
+  for (const TouchSlot& t : d.touch.slots) {
+    if (!t.active || t.finger < 0) continue;
+    events_->setPointer(t.finger, t.position, t.active && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled);
+  }
+}
+
+}  // namespace fp::app

@@ -152,6 +152,42 @@ TEST_F(RayInteraction, SocketTakesWhatTheHandLetsGo) {
   EXPECT_EQ(box->firstInteractorSelecting(), ray);
 }
 
+TEST_F(RayInteraction, TheOtherHandTakesOverAndTheHeldThingIsActivated) {
+  Node* left = w->createNode("Left Controller", rig->child(0));
+  left->setTag("Left");
+  auto* lc = left->addComponent<XRController>();
+  auto leftInput = std::make_shared<ManualControllerInput>();
+  lc->setInput(leftInput);
+  auto* leftRay = left->addComponent<XRRayInteractor>();
+  leftInput->state.tracked = true;
+  leftInput->state.position = {-1, 1, 0};
+  leftInput->state.rotation = lookRotation(glm::normalize(Vec3(1, 0, 3)));
+  ray->useForceGrab = false;  // it stays out there, in reach of the left ray
+  XRGrabInteractable* box = crate("Box", {0, 1, 3});
+  log.watch(*box);
+  w.step();
+  EXPECT_EQ(box->interactorsHovering().size(), 2u);  // both rays on it
+  input->state.select = true;
+  w.step();
+  EXPECT_EQ(box->firstInteractorSelecting(), ray);
+  input->state.activate = true;  // the trigger of the holding hand
+  w.step();
+  EXPECT_EQ(log.lines.back(), "activate+ Right Controller");
+  leftInput->state.select = true;  // the left hand grabs it away
+  w.step();
+  EXPECT_EQ(box->firstInteractorSelecting(), leftRay);
+  EXPECT_EQ(box->interactorsSelecting().size(), 1u);
+  EXPECT_FALSE(ray->hasSelection());
+  const std::vector<std::string> tail(log.lines.end() - 2, log.lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"select- Right Controller", "select+ Left Controller"}));
+  // Switching the left interactor off lets go, marked as canceled.
+  bool canceled = false;
+  box->selectExited.addListener([&](InteractionEvent e) { canceled = e.isCanceled; });
+  leftRay->setEnabled(false);
+  EXPECT_FALSE(box->isSelected());
+  EXPECT_TRUE(canceled);
+}
+
 TEST_F(RayInteraction, DirectInteractorGrabsWhatItsColliderTouches) {
   ray->setEnabled(false);
   Node* left = w->createNode("Left Controller", rig->child(0));

@@ -5,9 +5,14 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/text/font_library.h"
 #include "platform/text/glyph_atlas.h"
 #include "platform/text/text_layout.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 
 namespace {
 
@@ -113,5 +118,33 @@ void BM_AtlasFirstFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AtlasFirstFill)->Unit(benchmark::kMillisecond);
+
+// A screen canvas showing the 10,000 characters: the UI's draw list each frame (layout
+// cached, glyphs already in the atlas).
+void BM_DrawList10kText(benchmark::State& state) {
+  fp::WorldOptions o;
+  o.echoLog = false;
+  fp::World world(o);
+  fp::UiSystem& ui = fp::installUi(world);
+  fp::Node* canvas = world.createNode("Canvas");
+  canvas->addComponent<fp::RectTransform>();
+  canvas->addComponent<fp::Canvas>();
+  fp::Node* label = world.createNode("Text", canvas);
+  label->addComponent<fp::RectTransform>()->sizeDelta = {1200, 700};
+  auto* text = label->addComponent<fp::UiText>();
+  text->text = richSample(10000);
+  text->fontSize = 12;
+  fp::UiDrawList list;
+  ui.buildDrawList(list);
+  for (auto _ : state) {
+    ui.buildDrawList(list);
+    benchmark::DoNotOptimize(list.canvases.data());
+  }
+  size_t verts = 0;
+  for (const auto& c : list.canvases)
+    for (const auto& b : c.batches) verts += b.vertices.size();
+  state.counters["vertices"] = static_cast<double>(verts);
+}
+BENCHMARK(BM_DrawList10kText)->Unit(benchmark::kMillisecond);
 
 }  // namespace

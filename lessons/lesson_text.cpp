@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/main_settings.h"
+#include "lessons/all_dialogues.h"
 #include "lessons/condition.h"
+#include "lessons/dialogue_manager.h"
 #include "lessons/single_dialog.h"
+#include "lessons/ui_port.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -94,6 +97,8 @@ bool LessonText::applyIn(Language l) {
   }
 
   std::vector<StepText> steps;
+  std::optional<std::array<std::string, 3>> captions;  // start, go on, finish
+  std::vector<std::pair<Node*, std::string>> uiTexts;
   try {
     if (!doc->is_object() || !doc->contains("steps") || !(*doc)["steps"].is_array())
       throw TextError("expected an object with a \"steps\" list");
@@ -136,6 +141,34 @@ bool LessonText::applyIn(Language l) {
       }
       steps.push_back(std::move(st));
     }
+    if (doc->contains("captions")) {
+      const auto& c = (*doc)["captions"];
+      if (!c.is_object()) throw TextError("/captions: expected {\"start\", \"goOn\", \"finish\"}");
+      std::array<std::string, 3> out;
+      const char* keys[] = {"start", "goOn", "finish"};
+      for (size_t k = 0; k < 3; ++k) {
+        if (!c.contains(keys[k])) throw TextError(std::string("/captions: no \"") + keys[k] + "\"");
+        out[k] = pick(c[keys[k]], l, std::string("/captions/") + keys[k], log());
+      }
+      captions = out;
+    }
+    if (doc->contains("ui")) {
+      const auto& uiList = (*doc)["ui"];
+      if (!uiList.is_array()) throw TextError("/ui: expected a list");
+      for (size_t i = 0; i < uiList.size(); ++i) {
+        const std::string where = "/ui/" + std::to_string(i);
+        const auto& u = uiList[i];
+        if (!u.is_object() || !u.contains("node") || !u["node"].is_string())
+          throw TextError(where + ": a UI text needs the \"node\" it goes to");
+        const std::string nodePath = u["node"].get<std::string>();
+        Node* target = w->find(nodePath);
+        if (!target) {
+          log().warning("Lesson text " + shown + ": " + where + ": no node '" + nodePath + "'");
+          continue;
+        }
+        uiTexts.emplace_back(target, pick(u, l, where, log()));
+      }
+    }
   } catch (const std::exception& e) {
     log().warning("Lesson text " + shown + ": " + e.what() + "; the steps keep their text");
     return false;
@@ -162,6 +195,14 @@ bool LessonText::applyIn(Language l) {
         c->Aufforderungstext = *st.taskLabel;
       }
   }
+  if (captions)
+    if (auto* lessonComp = lesson->getComponent<AllDialogues>())
+      if (auto* dm = lessonComp->dialogueManager.get()) {
+        dm->startButtonText = (*captions)[0];
+        dm->goOnButtonText = (*captions)[1];
+        dm->finishButtonText = (*captions)[2];
+      }
+  for (auto& [target, value] : uiTexts) uiPort(*w).setText(*target, value);
   applied_ = l;
   return true;
 }

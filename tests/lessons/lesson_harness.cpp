@@ -4,6 +4,7 @@
 
 #include "frame/register_frame_types.h"
 #include "lessons/register_lesson_types.h"
+#include "platform/core/prefs.h"
 #include "platform/core/registry.h"
 #include "platform/core/types.h"
 
@@ -23,6 +24,12 @@ nlohmann::json stepNode(const std::string& name, const std::vector<nlohmann::jso
 }
 
 LessonHarness::LessonHarness(const nlohmann::json& steps, HarnessOptions o) {
+  WorldOptions wo;
+  wo.echoLog = false;
+  wo.contentRoot = o.contentRoot;
+  world_ = std::make_unique<World>(wo);
+  world_->setPrefs(std::make_unique<PreferenceStore>(":memory:", world_->log()));
+  World* tw = world_.get();
   registerLessonTestTypes(tw->registry());
   ui = &tw->addService(std::make_unique<NullUiPort>());
   nlohmann::json presenter = {{"type", "DialogueManager"},
@@ -67,6 +74,15 @@ LessonHarness::LessonHarness(const nlohmann::json& steps, HarnessOptions o) {
   bubble = tw->find("Presenter/Bubble");
   if (Node* p = tw->find("Presenter")) dm = p->getComponent<DialogueManager>();
   if (Node* l = tw->find("Lesson")) lesson = l->getComponent<AllDialogues>();
+}
+
+void LessonHarness::step(int frames) {
+  for (int i = 0; i < frames; ++i) world_->runFrame(0.02);
+}
+
+void LessonHarness::runFor(double seconds) {
+  const double end = world_->time() + seconds - 1e-9;
+  while (world_->time() < end) world_->runFrame(0.02);
 }
 
 std::string LessonHarness::text() const { return ui->text(*textNode); }

@@ -2,6 +2,8 @@
 // button) on a NullUiPort, the managers node and a lesson built from step JSON.
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,16 +27,17 @@ struct HarnessOptions {
   nlohmann::json presenter = nlohmann::json::object();  // extra DialogueManager settings
   nlohmann::json lesson = nlohmann::json::object();     // extra AllDialogues settings
   nlohmann::json extraNodes = nlohmann::json::array();
+  std::filesystem::path contentRoot;  // empty: the source tree's content/
 };
 
 class LessonHarness {
  public:
   explicit LessonHarness(const nlohmann::json& steps, HarnessOptions o = {});
 
-  World& world() { return tw.world(); }
-  Log& log() { return tw.log(); }
-  void step(int frames = 1) { tw.step(frames, 0.02); }
-  void runFor(double seconds) { tw.runFor(seconds, 0.02); }
+  World& world() { return *world_; }
+  Log& log() { return world_->log(); }
+  void step(int frames = 1);
+  void runFor(double seconds);
 
   std::string text() const;     // the line shown in the bubble
   std::string caption() const;  // the proceed button's caption
@@ -46,7 +49,6 @@ class LessonHarness {
   // Runs frames until the current line is typed (at most `maxFrames`).
   void finishTyping(int maxFrames = 400);
 
-  TestWorld tw;
   NullUiPort* ui = nullptr;
   DialogueManager* dm = nullptr;
   AllDialogues* lesson = nullptr;
@@ -54,6 +56,9 @@ class LessonHarness {
   Node* textNode = nullptr;
   Node* captionNode = nullptr;
   Node* bubble = nullptr;
+
+ private:
+  std::unique_ptr<World> world_;
 };
 
 }  // namespace fp::test

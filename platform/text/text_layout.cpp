@@ -254,6 +254,22 @@ void TextLayouter::layout(const RichText& text, const TextLayoutSettings& s, Tex
     }
   }
   breakLines(text, s, base, breaks_, maxWidth);
+  // The widest paragraph without wrapping (trailing blanks left out).
+  float natural = 0;
+  {
+    float w = 0, untilBlank = 0;
+    for (size_t i = 0; i < text.chars.size(); ++i) {
+      const char32_t cp = text.chars[i].cp;
+      if (isLineBreak(cp)) {
+        natural = std::max(natural, untilBlank);
+        w = untilBlank = 0;
+        continue;
+      }
+      w += advance_[i];
+      if (!isBlank(cp)) untilBlank = w;
+    }
+    natural = std::max(natural, untilBlank);
+  }
 
   out.chars.resize(static_cast<size_t>(n));
   out.extras.clear();
@@ -262,6 +278,7 @@ void TextLayouter::layout(const RichText& text, const TextLayoutSettings& s, Tex
   out.fontSize = base;
   out.totalLineCount = static_cast<int>(breaks_.size());
   out.preferredWidth = maxWidth;
+  out.naturalWidth = natural;
   out.preferredHeight = heightOf(breaks_, breaks_.size());
   out.overflowed = !fits(s, out.preferredHeight, maxWidth);
   out.firstHiddenChar = -1;

@@ -112,6 +112,7 @@ struct TextLayout {
   Vec2 textMin{0, 0};               // bounds of the kept lines
   Vec2 textMax{0, 0};
   float preferredWidth = 0;         // widest line with the wrapping used
+  float naturalWidth = 0;           // widest paragraph without any wrapping
   float preferredHeight = 0;        // height of all lines
   bool overflowed = false;          // the text did not fit the rectangle
   int firstHiddenChar = -1;         // first character dropped by truncation, -1 none

@@ -91,7 +91,7 @@ TextLayout UiText::layoutOf(const std::string& other) {
 
 Vec2 UiText::preferredSize() {
   const TextLayout& l = layout();
-  return {l.preferredWidth + margin.x + margin.z, l.preferredHeight + margin.y + margin.w};
+  return {l.naturalWidth + margin.x + margin.z, l.preferredHeight + margin.y + margin.w};
 }
 
 int UiText::characterAt(const PointerEvent& e) {

@@ -65,7 +65,7 @@ class UiText : public Graphic {
   // Lays out another text with these settings without changing what is shown.
   TextLayout layoutOf(const std::string& other);
   int lineCount() { return layout().lineCount(); }
-  // Width and height the text wants with the current wrapping width.
+  // The width the text wants without wrapping, and its height at the current width.
   Vec2 preferredSize();
   // Character / link under a pointer; -1 / nullopt when none.
   int characterAt(const PointerEvent& e);

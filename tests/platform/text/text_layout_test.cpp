@@ -65,6 +65,7 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBreaksLongWords) {
   EXPECT_EQ(t.chars[8].cp, U'c');
   EXPECT_FLOAT_EQ(t.chars[8].penX, 0);
   EXPECT_NEAR(t.lines[0].width, two, 1e-3);  // the trailing space hangs
+  EXPECT_NEAR(t.naturalWidth, all, 1e-3);
   EXPECT_LT(t.lines[1].baseline, t.lines[0].baseline);
 
   const float w = widthOf("aaaa");

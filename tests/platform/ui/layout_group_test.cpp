@@ -92,6 +92,20 @@ TEST_F(LayoutGroupTest, GridFillsRowByRow) {
   EXPECT_EQ(screen(cells[4]).min.x, left);
 }
 
+TEST_F(LayoutGroupTest, TextsAskForTheirUnwrappedWidth) {
+  Node* bar = makeRect(canvas, "Bar", {0, 0}, {600, 50});
+  bar->addComponent<HorizontalLayoutGroup>()->childForceExpandWidth = false;
+  Node* a = makeRect(bar, "A", {0, 0}, {10, 10});
+  auto* t = a->addComponent<UiText>();
+  t->text = "Fluchtpunkt und Horizont";
+  t->fontSize = 20;
+  ui->updateLayout();
+  ui->updateLayout();
+  EXPECT_EQ(t->layout().lineCount(), 1);
+  EXPECT_NEAR(screen(a).size.x, t->layout().naturalWidth, 0.01f);
+  EXPECT_GT(screen(a).size.x, 150);
+}
+
 TEST_F(LayoutGroupTest, ContentSizeFitterGrowsWithItsContent) {
   Node* list = makeRect(canvas, "List", {0, 0}, {200, 10}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
   auto* g = list->addComponent<VerticalLayoutGroup>();

@@ -413,7 +413,8 @@ void Physics::Impl::sync() {
   }
   // A scene's worth of new colliders leaves the tree that rays walk lopsided.
   if (staticInsertsSinceOptimize > 64) {
-    broadphase.optimize();
+    broadphase.m_sets[0].optimizeTopDown(16);
+    broadphase.m_sets[1].optimizeTopDown(16);
     staticInsertsSinceOptimize = 0;
   }
   syncedFrame = world.frameCount();

@@ -4,6 +4,10 @@
 #include <map>
 #include <set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/log.h"
@@ -181,30 +185,58 @@ struct RayWalker : btBroadphaseRayCallback {
 
 // Front-to-back walk of the broadphase trees that skips boxes beyond the nearest hit so
 // far (the engine's own walk visits everything along the whole ray).
-void walkRay(const btDbvtBroadphase& bp, RayWalker& w, std::vector<const btDbvtNode*>& stack) {
+void walkRay(const btDbvtBroadphase& bp, RayWalker& w, std::vector<const btDbvtNode*>& overflow) {
   btVector3 inv;
   for (int i = 0; i < 3; ++i) inv[i] = w.seg[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / w.seg[i];
-  const float fx = w.from.x(), fy = w.from.y(), fz = w.from.z();
   const float ix = inv.x(), iy = inv.y(), iz = inv.z();
-  // Entry fraction of the ray into a box, or 2 when it misses; branch-free, as most of a
-  // query's time is spent here.
+  const float ox = w.from.x() * ix, oy = w.from.y() * iy, oz = w.from.z() * iz;
+  // Entry fraction of the ray into a box, or 2 when it misses; branch-free (and four
+  // lanes wide where the machine has them), as most of a query's time is spent here.
+#if defined(__SSE2__)
+  const __m128 o4 = _mm_set_ps(0, oz, oy, ox), i4 = _mm_set_ps(0, iz, iy, ix);
+  auto enter = [&](const btDbvtVolume& v) {
+    const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(v.Mins().m_floats), i4), o4);
+    const __m128 b = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(v.Maxs().m_floats), i4), o4);
+    const __m128 lo = _mm_min_ps(a, b), hi = _mm_max_ps(a, b);
+    __m128 t0 = _mm_max_ss(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 1, 1, 1)));
+    t0 = _mm_max_ss(_mm_max_ss(t0, _mm_movehl_ps(lo, lo)), _mm_setzero_ps());
+    __m128 t1 = _mm_min_ss(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 1, 1, 1)));
+    t1 = _mm_min_ss(_mm_min_ss(t1, _mm_movehl_ps(hi, hi)), _mm_set_ss(1.0f));
+    const float f0 = _mm_cvtss_f32(t0), f1 = _mm_cvtss_f32(t1);
+    return f0 <= f1 ? f0 : 2.0f;
+  };
+#else
   auto enter = [&](const btDbvtVolume& v) {
     const btVector3& mn = v.Mins();
     const btVector3& mx = v.Maxs();
-    const float ax = (mn.x() - fx) * ix, bx = (mx.x() - fx) * ix;
-    const float ay = (mn.y() - fy) * iy, by = (mx.y() - fy) * iy;
-    const float az = (mn.z() - fz) * iz, bz = (mx.z() - fz) * iz;
+    const float ax = mn.x() * ix - ox, bx = mx.x() * ix - ox;
+    const float ay = mn.y() * iy - oy, by = mx.y() * iy - oy;
+    const float az = mn.z() * iz - oz, bz = mx.z() * iz - oz;
     const float t0 = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
     const float t1 = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::min(std::max(az, bz), 1.0f));
     return t0 <= t1 ? t0 : 2.0f;
   };
+#endif
+  // A small stack on the machine stack; deeper trees spill into `overflow`.
+  constexpr int kStack = 128;
+  const btDbvtNode* stack[kStack];
   for (const btDbvt* tree : {&bp.m_sets[1], &bp.m_sets[0]}) {
-    if (!tree->m_root) continue;
-    stack.clear();
-    if (enter(tree->m_root->volume) <= 1) stack.push_back(tree->m_root);
-    while (!stack.empty()) {
-      const btDbvtNode* n = stack.back();
-      stack.pop_back();
+    if (!tree->m_root || enter(tree->m_root->volume) > 1) continue;
+    int sp = 0;
+    overflow.clear();
+    stack[sp++] = tree->m_root;
+    auto push = [&](const btDbvtNode* n) {
+      if (sp < kStack) stack[sp++] = n;
+      else overflow.push_back(n);
+    };
+    while (sp > 0 || !overflow.empty()) {
+      const btDbvtNode* n;
+      if (!overflow.empty()) {
+        n = overflow.back();
+        overflow.pop_back();
+      } else {
+        n = stack[--sp];
+      }
       if (n->isleaf()) {
         if (!w.process(static_cast<const btBroadphaseProxy*>(n->data))) return;
         continue;
@@ -215,8 +247,8 @@ void walkRay(const btDbvtBroadphase& bp, RayWalker& w, std::vector<const btDbvtN
       const btDbvtNode* nearN = firstNear ? n->childs[0] : n->childs[1];
       const btDbvtNode* farN = firstNear ? n->childs[1] : n->childs[0];
       const btScalar en = firstNear ? e0 : e1, ef = firstNear ? e1 : e0;
-      if (ef <= 1 && ef <= best) stack.push_back(farN);
-      if (en <= 1 && en <= best) stack.push_back(nearN);
+      if (ef <= 1 && ef <= best) push(farN);
+      if (en <= 1 && en <= best) push(nearN);
     }
   }
 }

@@ -21,12 +21,12 @@ bool InputBridge::click(const std::string& pathOrName, int scriptLine) {
   std::optional<Vec2> screen;
   if (ui_ && node->getComponent<RectTransform>()) screen = ui_->screenCenterOf(*node);
   if (!screen) {
-    // A scene node: where the main camera sees it (the camera counts pixels from the top).
+    // A scene node: where the main camera sees it.
     auto* rs = world_.service<RenderService>();
     Camera* cam = rs ? rs->mainCamera() : nullptr;
     if (cam) {
       const Vec3 s = cam->worldToScreenPoint(node->position());
-      if (s.z > 0) screen = Vec2(s.x, static_cast<float>(rs->height()) - s.y);
+      if (s.z > 0) screen = Vec2(s.x, s.y);
     }
   }
   if (!screen) {

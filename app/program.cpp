@@ -21,6 +21,7 @@
 #include "platform/render/render_service.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_system.h"
+#include "platform/xr/scene_pointer.h"
 
 namespace fp::app {
 
@@ -122,15 +123,11 @@ int runProgram(const Options& o) {
   auto& bridge = world.addService(std::make_unique<InputBridge>(world, input));
   UiSystem& ui = installUi(world);
   bridge.connectUi(ui, *world.service<UiEventSystem>());
-  auto& physics = world.addService(std::make_unique<Physics>(world));
+  world.addService(std::make_unique<Physics>(world));
   bool windowed = false;
   world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)));
   ui.connectRenderer();
-  world.service<UiEventSystem>()->setSceneRaycast([&physics](const Ray& ray) -> std::optional<SceneHit> {
-    auto hit = physics.raycast(ray);
-    if (!hit) return std::nullopt;
-    return SceneHit{hit->node, hit->point, hit->normal, hit->distance, hit->textureCoord};
-  });
+  connectScenePointer(world);  // pointers that hit no UI go on into the scene
 
   // Process-wide values exist before the first scene. The headset needs a runtime, or the
   // simulated one of a scripted run; without either the desktop mode is used.

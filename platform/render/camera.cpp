@@ -82,21 +82,29 @@ Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
   const float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
   const Vec3 ndc = Vec3(clip) / w;
   const float z = glm::dot(world - position(), forward());
-  return {ndc.x * 0.5f + 0.5f, 0.5f - ndc.y * 0.5f, z};
+  return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, z};
 }
+
+namespace {
+// The camera's pixel rectangle counted from the bottom of the output, as input and UI count.
+Vec2 bottomLeftOrigin(const Camera& c) {
+  const PixelRect r = c.pixelRect();
+  return {static_cast<float>(r.x), static_cast<float>(c.outputHeight() - r.y - r.h)};
+}
+}  // namespace
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
   const Vec3 v = worldToViewportPoint(world);
   const PixelRect r = pixelRect();
-  return {static_cast<float>(r.x) + v.x * static_cast<float>(r.w), static_cast<float>(r.y) + v.y * static_cast<float>(r.h),
-          v.z};
+  const Vec2 o = bottomLeftOrigin(*this);
+  return {o.x + v.x * static_cast<float>(r.w), o.y + v.y * static_cast<float>(r.h), v.z};
 }
 
 namespace {
 // Camera-space direction (perspective) or offset (orthographic) through a viewport point.
 Vec3 cameraSpacePoint(const Camera& c, const Vec2& viewport, float z) {
   const float nx = viewport.x * 2 - 1;
-  const float ny = 1 - viewport.y * 2;
+  const float ny = viewport.y * 2 - 1;
   if (c.orthographic) return {nx * c.orthographicSize * c.aspect(), ny * c.orthographicSize, z};
   const float t = std::tan(glm::radians(std::clamp(c.fieldOfView, 0.01f, 179.9f)) * 0.5f);
   return Vec3(nx * t * c.aspect(), ny * t, 1) * z;
@@ -105,7 +113,8 @@ Vec3 cameraSpacePoint(const Camera& c, const Vec2& viewport, float z) {
 Vec2 toViewport(const Camera& c, const Vec2& screen) {
   const PixelRect r = c.pixelRect();
   const float w = r.w > 0 ? static_cast<float>(r.w) : 1, h = r.h > 0 ? static_cast<float>(r.h) : 1;
-  return {(screen.x - static_cast<float>(r.x)) / w, (screen.y - static_cast<float>(r.y)) / h};
+  const Vec2 o = bottomLeftOrigin(c);
+  return {(screen.x - o.x) / w, (screen.y - o.y) / h};
 }
 }  // namespace
 

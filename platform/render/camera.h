@@ -60,9 +60,11 @@ class Camera : public Component {
   Vec3 forward() const;
 
   // ---- mapping
+  // Screen pixels count from the bottom left of the output, y up, as the mouse, touches
+  // and the UI count them (image rows are stored top first: row = height - 1 - y).
   // Screen pixel (x, y) and distance z in front of the camera (along its forward).
   Vec3 worldToScreenPoint(const Vec3& world) const;
-  // Viewport coordinates: (0, 0) top left, (1, 1) bottom right of the camera's rect.
+  // Viewport coordinates: (0, 0) bottom left, (1, 1) top right of the camera's rect.
   Vec3 worldToViewportPoint(const Vec3& world) const;
   // The world point at screen pixel (x, y) and distance z along the forward axis.
   Vec3 screenToWorldPoint(const Vec3& screen) const;

@@ -25,7 +25,7 @@ TEST(Camera, PointAheadIsAtTheScreenCentre) {
 TEST(Camera, UpIsUpOnScreenAndRightIsRight) {
   test::RenderWorld rw;
   Camera* c = rw.camera({0, 0, -10});
-  EXPECT_LT(c->worldToScreenPoint({0, 1, 0}).y, 120);  // y grows downwards
+  EXPECT_GT(c->worldToScreenPoint({0, 1, 0}).y, 120);  // y counts from the bottom, as the mouse does
   EXPECT_GT(c->worldToScreenPoint({1, 0, 0}).x, 160);
 }
 
@@ -34,7 +34,7 @@ TEST(Camera, ScreenPointAtTopEdgeMatchesTheFieldOfView) {
   Camera* c = rw.camera({0, 0, 0});
   c->fieldOfView = 90;
   // Half the vertical angle is 45 degrees: at distance 5 the top edge is 5 up.
-  expectNear(c->screenToWorldPoint({160, 0, 5}), {0, 5, 5});
+  expectNear(c->screenToWorldPoint({160, 240, 5}), {0, 5, 5});
   EXPECT_NEAR(c->aspect(), 320.0f / 240.0f, 1e-6);
 }
 
@@ -57,13 +57,13 @@ TEST(Camera, OrthographicRaysAreParallel) {
   Camera* c = rw.camera({0, 0, -10});
   c->orthographic = true;
   c->orthographicSize = 2;
-  const Ray top = c->screenPointToRay({160, 0});
+  const Ray top = c->screenPointToRay({160, 240});
   const Ray mid = c->screenPointToRay({160, 120});
   expectNear(top.direction, {0, 0, 1});
   expectNear(mid.direction, {0, 0, 1});
   EXPECT_NEAR(top.origin.y - mid.origin.y, 2.0f, 1e-4);
   const Vec3 s = c->worldToScreenPoint({0, 2, 5});
-  EXPECT_NEAR(s.y, 0, 1e-3);
+  EXPECT_NEAR(s.y, 240, 1e-3);
 }
 
 TEST(Camera, ViewportRectMapsIntoItsPartOfTheScreen) {
@@ -74,7 +74,7 @@ TEST(Camera, ViewportRectMapsIntoItsPartOfTheScreen) {
   EXPECT_EQ(r, (PixelRect{160, 0, 160, 120}));
   const Vec3 s = c->worldToScreenPoint({0, 0, 0});
   EXPECT_NEAR(s.x, 240, 1e-3);
-  EXPECT_NEAR(s.y, 60, 1e-3);
+  EXPECT_NEAR(s.y, 180, 1e-3);  // the top right quarter, counted from the bottom
 }
 
 TEST(Camera, TargetTextureSetsTheOutputSize) {

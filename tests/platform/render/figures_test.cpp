@@ -52,7 +52,7 @@ TEST(FigurePixels, TheFoxIsOrange) {
   rw.tw.step();
   const Image img = rw.service->readPixels();
   const Vec3 body = cam->worldToScreenPoint({0, -0.1f, 0});
-  const Color c = img.pixel(static_cast<int>(body.x), static_cast<int>(body.y));
+  const Color c = img.pixel(static_cast<int>(body.x), img.height - 1 - static_cast<int>(body.y));
   EXPECT_GT(c.r, 0.5f);
   EXPECT_GT(c.r, c.g * 1.4f);
   EXPECT_GT(c.g, c.b);

@@ -42,8 +42,9 @@ class GlRender : public ::testing::Test {
     r->setSharedMaterial(unlit(c, transparent));
     return r;
   }
+  // Screen points count from the bottom; image rows from the top.
   Color at(const Image& img, const Vec3& screen) {
-    return img.pixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    return img.pixel(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));
   }
   Image frame() {
     rw->tw.step();

@@ -276,9 +276,8 @@ MenuPose ObjectManager::menuPose(Node& n, const Interaction* interactor) {
     auto* events = w->service<UiEventSystem>();
     Camera* cam = render ? render->mainCamera() : nullptr;
     if (cam && physics && events) {
-      // The event system counts pixels from the bottom, the camera from the top.
       const Vec2 m = events->mousePosition();
-      const Ray ray = cam->screenPointToRay({m.x, static_cast<float>(cam->outputHeight()) - m.y});
+      const Ray ray = cam->screenPointToRay({m.x, m.y});
       if (auto hit = physics->raycast(ray)) return facing(hit->point, hit->normal, 0.01f);
     }
   }

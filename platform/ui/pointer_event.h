@@ -40,7 +40,8 @@ struct UiHit {
   Vec3 worldPosition{0, 0, 0};
   Vec3 worldNormal{0, 0, -1};
   Vec2 screenPosition{0, 0};
-  Vec2 textureCoord{0, 0};      // scene hits on mesh colliders
+  Vec2 localPosition{0, 0};     // UI hits: the point in the graphic's rectangle space
+  Vec2 textureCoord{0, 0};      // scene hits on mesh colliders; UI hits: 0..1 across the rectangle
   int depth = 0;                // draw order within its canvas (higher is on top)
   explicit operator bool() const { return node != nullptr; }
 };

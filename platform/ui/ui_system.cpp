@@ -20,6 +20,12 @@ namespace fp {
 
 namespace {
 
+void setLocalHit(UiHit& h, const Graphic& g, Vec2 local) {
+  h.localPosition = local;
+  const UiRect r = g.rect();
+  h.textureCoord = {r.size.x > 0 ? (local.x - r.min.x) / r.size.x : 0, r.size.y > 0 ? (local.y - r.min.y) / r.size.y : 0};
+}
+
 Mat4 localMatrix(const Node& n) {
   Mat4 m = glm::translate(Mat4(1.0f), n.localPosition());
   m *= glm::mat4_cast(n.localRotation());
@@ -241,6 +247,7 @@ UiHit UiSystem::raycastScreen(Vec2 p) {
       h.worldNormal = -e->node->forward();
       h.screenPosition = p;
       h.depth = e->depth;
+      setLocalHit(h, *e->graphic, *local);
       return h;
     }
   }
@@ -268,6 +275,7 @@ UiHit UiSystem::raycastScreen(Vec2 p) {
       h.worldNormal = -e->node->forward();
       h.screenPosition = p;
       h.depth = e->depth;
+      setLocalHit(h, *e->graphic, Vec2(hit->local));
     }
     if (h && (!best || h.distance < best.distance)) best = h;
   }
@@ -294,6 +302,7 @@ UiHit UiSystem::raycastRay(const Ray& ray) {
       h.worldPosition = hit->world;
       h.worldNormal = -e->node->forward();
       h.depth = e->depth;
+      setLocalHit(h, *e->graphic, Vec2(hit->local));
     }
     if (h && (!best || h.distance < best.distance)) best = h;
   }

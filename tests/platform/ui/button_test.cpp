@@ -34,6 +34,10 @@ TEST_F(ButtonTest, MouseClickFiresOnce) {
   tw.step();
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(events->isPointerOverUi());
+  // Where on the button: its centre, half-way across.
+  const UiHit h = ui->raycastScreen(c + Vec2(40, 0));
+  EXPECT_EQ(h.localPosition, Vec2(40, 0));
+  EXPECT_EQ(h.textureCoord, Vec2(0.75f, 0.5f));
 }
 
 TEST_F(ButtonTest, ClickNeedsPressAndReleaseOverIt) {

@@ -343,7 +343,13 @@ Node* World::find(std::string_view pathOrName, bool includeInactive) const {
 
 // ---------------------------------------------------------------- lifecycle
 
+void World::stampType(Component& c) const {
+  // Components added in code carry no type until the world knows them; copies need it.
+  if (!c.typeInfo_) c.typeInfo_ = registry_.find(std::type_index(typeid(c)));
+}
+
 void World::createComponent(Component& c) {
+  stampType(c);
   if (c.created_ || c.destroyed_) return;
   c.created_ = true;
   live_.push_back(&c);
@@ -398,6 +404,7 @@ void World::nodeActiveChanged(Node& n, bool nowActive) {
 }
 
 void World::componentAdded(Component& c) {
+  stampType(c);
   if (!c.node_ || !c.node_->activeInHierarchy() || c.node_->destroyPending()) return;
   createComponent(c);
   enableComponent(c);

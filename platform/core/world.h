@@ -166,6 +166,7 @@ class World {
   void attachSubtree(Node& n);  // lifecycle for a subtree newly in this world
 
  private:
+  void stampType(Component& c) const;
   void createComponent(Component& c);
   void enableComponent(Component& c);
   void disableComponent(Component& c);

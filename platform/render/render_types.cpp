@@ -121,7 +121,7 @@ void registerRenderTypes(Registry& registry) {
       .opFn("SetWidth", [](LineRenderer& l, float w) { l.widthMultiplier = w; });
 
   registry.add<Light>("Light")
-      .setting("type", &Light::type)
+      .setting("lightType", &Light::type)  // "type" names the component in scene files
       .setting("color", &Light::color)
       .setting("intensity", &Light::intensity)
       .setting("shadows", &Light::shadows)

@@ -213,3 +213,20 @@ TEST_F(SceneFiles, ReplaceSceneDestroysOldNodesWithTheirCalls) {
 
 }  // namespace
 }  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+TEST_F(SceneFiles, ComponentsAddedInCodeAreCopiedToo) {
+  Node* n = w->createNode("Made");
+  auto* p = n->addComponent<Probe>();
+  p->value = 9;
+  ASSERT_NE(p->typeInfo(), nullptr);
+  Node* copy = w->instantiate(*n);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->getComponent<Probe>(), nullptr);
+  EXPECT_EQ(copy->getComponent<Probe>()->value, 9);
+}
+
+}  // namespace
+}  // namespace fp::test

@@ -601,6 +601,7 @@ void Physics::attach(Rigidbody& rb) {
   if (im.bodies.count(&rb)) return;
   auto rec = std::make_unique<BodyRecord>();
   rec->rb = &rb;
+  rec->impl = &im;
   BodyRecord* b = rec.get();
   b->empty = std::make_unique<btEmptyShape>();
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1, nullptr,

@@ -72,6 +72,7 @@ struct ColliderRecord {
 struct BodyRecord {
   RecordTag tag{RecordKind::Body};
   Rigidbody* rb = nullptr;
+  Physics::Impl* impl = nullptr;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;

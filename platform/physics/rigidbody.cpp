@@ -27,6 +27,14 @@ Vec3 maskedAngular(const Vec3& v, int c) {
 
 Rigidbody::~Rigidbody() = default;
 
+namespace {
+// A body switched between kinematic and dynamic since the last step takes the switch at
+// once, so velocities and forces given right after the switch are not lost.
+void settle(Rigidbody& rb, BodyRecord* r) {
+  if (r && r->impl && (r->isKinematic != rb.isKinematic || !r->inWorld)) r->impl->applySettings(*r);
+}
+}  // namespace
+
 void Rigidbody::onEnable() {
   if (World* w = world())
     if (auto* p = w->service<Physics>()) p->attach(*this);
@@ -51,6 +59,7 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(const Vec3& v) {
   if (refuse("a velocity that is not finite", isFinite(v))) return;
+  settle(*this, record_);
   const Vec3 m = masked(v, constraints);
   if (record_ && record_->inWorld) {
     if (record_->isKinematic) return;
@@ -68,6 +77,7 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
   if (refuse("an angular velocity that is not finite", isFinite(w))) return;
+  settle(*this, record_);
   const Vec3 m = maskedAngular(w, constraints);
   if (record_ && record_->inWorld) {
     if (record_->isKinematic) return;
@@ -111,6 +121,7 @@ void Rigidbody::wakeUp() {
 
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
   if (refuse("a force that is not finite", isFinite(f))) return;
+  settle(*this, record_);
   if (!record_ || !record_->inWorld || record_->isKinematic) {
     if (!record_ && mode == ForceMode::VelocityChange) pendingVelocity_ += masked(f, constraints);
     return;
@@ -130,6 +141,7 @@ void Rigidbody::addRelativeForce(const Vec3& f, ForceMode mode) { addForce(rotat
 
 void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
   if (refuse("a torque that is not finite", isFinite(t))) return;
+  settle(*this, record_);
   if (!record_ || !record_->inWorld || record_->isKinematic) return;
   btRigidBody& b = *record_->body;
   const Vec3 m = maskedAngular(t, constraints);
@@ -144,6 +156,7 @@ void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
 
 void Rigidbody::addForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode) {
   if (refuse("a force or point that is not finite", isFinite(f) && isFinite(worldPoint))) return;
+  settle(*this, record_);
   if (!record_ || !record_->inWorld || record_->isKinematic) return;
   btRigidBody& b = *record_->body;
   const btVector3 rel = toBt(worldPoint) - b.getCenterOfMassPosition();

@@ -10,6 +10,7 @@
 #include "platform/xr/move_providers.h"
 #include "platform/xr/ray_interactor.h"
 #include "platform/xr/teleportation.h"
+#include "platform/xr/tracked_pose_driver.h"
 #include "platform/xr/turn_providers.h"
 #include "platform/xr/xr_controller.h"
 #include "platform/xr/xr_origin.h"
@@ -105,6 +106,11 @@ void registerXrTypes(Registry& r) {
       .setting("stopLineAtFirstRaycastHit", &XRInteractorLineVisual::stopLineAtFirstRaycastHit)
       .setting("reticle", &XRInteractorLineVisual::reticle);
 
+  r.add<TrackedPoseDriver>("TrackedPoseDriver")
+      .setting("positionAction", &TrackedPoseDriver::positionAction)
+      .setting("rotationAction", &TrackedPoseDriver::rotationAction)
+      .setting("trackPosition", &TrackedPoseDriver::trackPosition)
+      .setting("trackRotation", &TrackedPoseDriver::trackRotation);
   r.add<XROrigin>("XROrigin")
       .setting("cameraFloorOffsetObject", &XROrigin::cameraFloorOffsetObject)
       .setting("camera", &XROrigin::camera)

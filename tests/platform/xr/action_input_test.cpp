@@ -1,4 +1,5 @@
 #include "platform/input/input_service.h"
+#include "platform/xr/tracked_pose_driver.h"
 #include "tests/platform/xr/xr_fixture.h"
 
 namespace fp::test {
@@ -51,6 +52,18 @@ TEST_F(ActionInput, GripHeldHalfASecondGrabsAndTriggerActivates) {
   sim().press(XrHand::Right, XrControl::Grip, false);
   w.step();
   EXPECT_FALSE(box->isSelected());
+}
+
+TEST_F(ActionInput, TheHeadFollowsTheHeadset) {
+  head->setActive(false);
+  auto* driver = head->addComponent<TrackedPoseDriver>();
+  driver->positionAction = {"MyXRI Input Actions", "XRI HMD", "Position"};
+  driver->rotationAction = {"MyXRI Input Actions", "XRI HMD", "Rotation"};
+  head->setActive(true);
+  sim().headPose({0.1f, 1.7f, -0.2f}, quatFromEuler({0, 30, 0}));
+  w.step(2);
+  expectNear(head->localPosition(), {0.1f, 1.7f, -0.2f});
+  EXPECT_NEAR(head->localEulerAngles().y, 30.0f, 1e-3f);
 }
 
 }  // namespace

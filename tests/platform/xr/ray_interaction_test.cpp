@@ -40,6 +40,35 @@ TEST_F(RayInteraction, RayHoversSelectsGrabsAndReleases) {
   EXPECT_FALSE(box->node()->getComponent<Rigidbody>()->isKinematic);  // as it was
 }
 
+TEST_F(RayInteraction, LettingGoWhileSwingingThrows) {
+  struct Case {
+    MovementType type;
+  };
+  for (MovementType type : {MovementType::Instantaneous, MovementType::Kinematic, MovementType::VelocityTracking}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    XRGrabInteractable* box = crate("Box", {0, 1, 3});
+    box->movementType = type;
+    aim({0, 1, 0}, {0, 0, 1});
+    input->state.select = false;
+    w.step();
+    input->state.select = true;
+    w.step();
+    ASSERT_TRUE(box->isSelected());
+    for (int i = 0; i < 15; ++i) {  // 1 m/s to the right
+      aim({0.02f * static_cast<float>(i + 1), 1, 0}, {0, 0, 1});
+      w.step();
+    }
+    EXPECT_NEAR(box->node()->position().x, 0.3f, 0.05f);
+    input->state.select = false;
+    w.step();
+    auto* rb = box->node()->getComponent<Rigidbody>();
+    EXPECT_FALSE(rb->isKinematic);
+    EXPECT_NEAR(rb->velocity().x, 1.5f, 0.3f);  // the hand's speed times throwVelocityScale
+    w->destroy(box->node());
+    w.step();
+  }
+}
+
 TEST_F(RayInteraction, HoldingSelectBeforeAimingDoesNotGrab) {
   XRGrabInteractable* box = crate("Box", {3, 1, 0});
   input->state.select = true;

@@ -1,0 +1,32 @@
+#include "platform/xr/tracked_pose_driver.h"
+
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+
+namespace fp {
+
+void TrackedPoseDriver::onEnable() {
+  World* w = world();
+  if (!w) return;
+  if (!position_ && !positionAction.empty()) position_ = resolveInputAction(*w, positionAction, &keepPosition_);
+  if (!rotation_ && !rotationAction.empty()) rotation_ = resolveInputAction(*w, rotationAction, &keepRotation_);
+  if (position_) position_->enable();
+  if (rotation_) rotation_->enable();
+}
+
+void TrackedPoseDriver::update(float) { applyPose(); }
+
+void TrackedPoseDriver::applyPose() {
+  Node* n = node();
+  if (!n) return;
+  if (trackPosition && position_ && position_->enabled()) {
+    const Vec3 p = position_->readVec3();
+    if (isFinite(p)) n->setLocalPosition(p);
+  }
+  if (trackRotation && rotation_ && rotation_->enabled()) {
+    const Quat q = rotation_->readQuat();
+    if (isFinite(q) && glm::length(q) > 1e-6f) n->setLocalRotation(glm::normalize(q));
+  }
+}
+
+}  // namespace fp

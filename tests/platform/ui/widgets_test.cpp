@@ -129,6 +129,45 @@ TEST_F(WidgetsTest, ScrollViewScrollsAndClamps) {
   EXPECT_EQ(ui->raycastScreen({400, 320}).node, rows[6]);
 }
 
+TEST_F(WidgetsTest, ScrollViewSpringsBackAndGlides) {
+  Node* canvas = makeCanvas();
+  Node* view = makeRect(canvas, "Scroll View", {0, 0}, {200, 100});
+  view->addComponent<UiImage>();
+  Node* content = makeRect(view, "Content", {0, 0}, {0, 400}, {0, 1}, {1, 1}, {0, 1});
+  auto* scroll = view->addComponent<ScrollRect>();
+  scroll->content = content->getComponent<RectTransform>()->refAs<RectTransform>();
+  scroll->horizontal = false;
+  auto* rt = content->getComponent<RectTransform>();
+  tw.step();
+  // Pulling down past the top: the content follows less than the pointer (elastic).
+  events->mouseMove({400, 300});
+  events->mouseButton(PointerButton::Left, true);
+  events->mouseMove({400, 290});
+  events->mouseMove({400, 200});
+  const float pulled = rt->anchoredPosition.y;
+  EXPECT_LT(pulled, 0);
+  EXPECT_GT(pulled, -100);
+  events->mouseButton(PointerButton::Left, false);
+  tw.step(30);
+  EXPECT_NEAR(rt->anchoredPosition.y, 0, 0.01f);
+  // A quick upward flick glides on after the release and stops inside the content.
+  events->mouseMove({400, 260});
+  events->mouseButton(PointerButton::Left, true);
+  for (int i = 1; i <= 5; ++i) {
+    events->mouseMove({400, 260 + 12.0f * static_cast<float>(i)});
+    tw.step();
+  }
+  events->mouseButton(PointerButton::Left, false);
+  const float released = rt->anchoredPosition.y;
+  EXPECT_GT(scroll->velocity().y, 0);
+  tw.step(5);
+  EXPECT_GT(rt->anchoredPosition.y, released);
+  tw.step(300);
+  EXPECT_EQ(scroll->velocity(), Vec2(0, 0));
+  EXPECT_GE(rt->anchoredPosition.y, 0);
+  EXPECT_LE(rt->anchoredPosition.y, 300.01f);
+}
+
 TEST_F(WidgetsTest, RadialFillPolygon) {
   const UiRect r{{-1, -1}, {2, 2}};
   EXPECT_TRUE(radialFillPolygon(r, 0, 0, true).empty());

@@ -21,6 +21,8 @@
 #include "lessons/point_of_interest.h"
 #include "lessons/single_dialog.h"
 #include "platform/core/registry.h"
+#include "platform/input/callback_context.h"
+#include "platform/xr/direct_interactor.h"
 
 namespace fp {
 
@@ -125,6 +127,7 @@ void registerPresenter(Registry& r) {
       .op("ForceJumpToDialogues", &D::ForceJumpToDialogues)
       .op("ForceJumpToDialogObject", &D::ForceJumpToDialogObject)
       .op("DisplayNextSentence", &D::DisplayNextSentence)
+      .op("CheckedDisplayNextSentence", &D::CheckedDisplayNextSentence)
       .op("DisplayNextSentenceOnEyeFocus", &D::DisplayNextSentenceOnEyeFocus)
       .op("EndNoneCondition", &D::EndNoneCondition)
       .op("ForceEndDialogue", &D::ForceEndDialogue)

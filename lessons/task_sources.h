@@ -1,6 +1,6 @@
 // Interfaces of the components that the task conditions watch and that arrive with
 // their own subsystems: a clickable scene object, the inventory, a hand menu, a
-// lever-like movement limit, an XR socket and a grab interactable.
+// lever-like movement limit, and the grab flag of a placed object.
 //
 // Each is implemented beside Component by the component it names; conditions find it
 // by dynamic_cast on the component or node they are given. Subscriptions end the
@@ -44,14 +44,8 @@ class TriggerNotifier {
   [[nodiscard]] virtual Subscription onTriggerReached(std::function<void()> fn) = 0;
 };
 
-// An XR socket interactor: tells which node was put into it.
-class SocketNotifier {
- public:
-  virtual ~SocketNotifier() = default;
-  [[nodiscard]] virtual Subscription onSelectEntered(std::function<void(Node&)> fn) = 0;
-};
-
-// The grab interactable of a placed object (a filled socket makes it unselectable).
+// The grab interactable of a placed object: a filled socket makes it unselectable
+// (its isSelectable flag) before switching it off.
 class GrabLock {
  public:
   virtual ~GrabLock() = default;

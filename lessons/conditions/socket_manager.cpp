@@ -4,13 +4,17 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/physics/collider.h"
+#include "platform/xr/direct_interactor.h"
+#include "platform/xr/interactable.h"
 
 namespace fp {
 
 void SocketManager::StartListening() {
   select_.reset();
-  if (auto* socket = dynamic_cast<SocketNotifier*>(xRSocketInteractor.get()))
-    select_ = socket->onSelectEntered([this](Node& n) { SocketFilled(n); });
+  if (auto* socket = xRSocketInteractor.get())
+    select_ = socket->selectEntered.subscribe([this](InteractionEvent e) {
+      if (auto* i = e.interactable.get(); i && i->node()) SocketFilled(*i->node());
+    });
   else
     log().warning("SocketManager on '" + (node() ? node()->name() : std::string("?")) + "': no socket to watch");
   log().info("Start listening");
@@ -25,11 +29,10 @@ void SocketManager::SocketFilled(Node& object) {
 
 void SocketManager::StopSocket() {
   if (Node* target = TargetObject.get()) {
-    for (auto& c : target->components())
-      if (auto* grab = dynamic_cast<GrabLock*>(c.get())) {
-        grab->setSelectable(false);
-        c->setEnabled(false);
-      }
+    for (auto& c : target->components()) {
+      if (auto* grab = dynamic_cast<GrabLock*>(c.get())) grab->setSelectable(false);
+      if (dynamic_cast<XRBaseInteractable*>(c.get())) c->setEnabled(false);
+    }
     for (auto* col : target->getComponentsInChildren<Collider>(true)) col->setEnabled(false);
     target->setLayer(0);
   }

@@ -1,7 +1,7 @@
 // SocketManager: watches an XR socket for one object. When that object is put in, it
 // stops listening, sets `filled` and fires OnFilled; other objects are ignored.
-// StopSocket (bound by the scene) locks the object in the socket and switches the
-// socket off. Main thread only.
+// StopSocket (bound by the scene) locks the object in the socket (not grabbable, no
+// colliders, layer 0) and switches the socket off. Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
@@ -12,10 +12,11 @@
 namespace fp {
 
 class Node;
+class XRSocketInteractor;
 
 class SocketManager : public Component {
  public:
-  Ref<Component> xRSocketInteractor;  // offers SocketNotifier
+  Ref<XRSocketInteractor> xRSocketInteractor;
   Event<> OnFilled;
   Ref<Node> TargetObject;
   bool filled = false;

@@ -9,6 +9,8 @@
 #include "lessons/conditions/socket_manager.h"
 #include "lessons/conditions/wait_condition.h"
 #include "lessons/task_sources.h"
+#include "platform/xr/direct_interactor.h"
+#include "platform/xr/grab_interactable.h"
 #include "tests/lessons/lesson_harness.h"
 
 namespace fp::test {
@@ -25,20 +27,11 @@ class FakeClickable : public Component, public ClickNotifier {
   Subscription onClicked(std::function<void()> fn) override { return OnClick.subscribe(std::move(fn)); }
 };
 
-// An XR socket that reports what is put into it.
-class FakeSocket : public Component, public SocketNotifier {
+// A placed object's grab flag, as the object's grab interactable offers it.
+class FakeGrab : public Component, public GrabLock {
  public:
-  std::vector<std::function<void(Node&)>> listeners;
-  Subscription onSelectEntered(std::function<void(Node&)> fn) override {
-    listeners.push_back(std::move(fn));
-    const size_t i = listeners.size() - 1;
-    return Subscription([this, i] { listeners[i] = nullptr; });
-  }
-  void enter(Node& n) {
-    const auto copy = listeners;
-    for (auto& f : copy)
-      if (f) f(n);
-  }
+  bool selectable = true;
+  void setSelectable(bool on) override { selectable = on; }
 };
 
 TEST(Conditions, WaitTaskBlocksTheButtonOnTheLastLineUntilDone) {
@@ -298,26 +291,35 @@ TEST(Conditions, SocketManagerWaitsForItsTargetOnly) {
   TestWorld w;
   registerLessonTestTypes(w->registry());
   Node* socketNode = w->createNode("Socket");
-  auto* socket = socketNode->addComponent<FakeSocket>();
+  auto* socket = socketNode->addComponent<XRSocketInteractor>();
   Node* target = w->createNode("Target");
+  auto* targetGrab = target->addComponent<XRGrabInteractable>();
+  auto* flag = target->addComponent<FakeGrab>();
   Node* other = w->createNode("Other");
+  auto* otherGrab = other->addComponent<XRGrabInteractable>();
   auto* sm = socketNode->addComponent<SocketManager>();
-  sm->xRSocketInteractor = socket->ref();
+  sm->xRSocketInteractor = socket->refAs<XRSocketInteractor>();
   sm->TargetObject = target->ref();
   int filled = 0;
   sm->OnFilled.addListener([&] { ++filled; });
   w.step();
   sm->StartListening();
-  socket->enter(*other);
+  EXPECT_TRUE(w.log().contains("Start listening"));
+  auto put = [&](XRGrabInteractable* g) {
+    socket->selectEntered.invoke(InteractionEvent{socket->refAs<XRBaseInteractor>(), g->refAs<XRBaseInteractable>()});
+  };
+  put(otherGrab);
   EXPECT_FALSE(sm->filled);
   EXPECT_EQ(filled, 0);
-  socket->enter(*target);
-  socket->enter(*target);
+  put(targetGrab);
+  put(targetGrab);
   EXPECT_TRUE(sm->filled);
-  EXPECT_EQ(filled, 1);
+  EXPECT_EQ(filled, 1) << "stopped listening once filled";
   target->setLayer(9);
   sm->StopSocket();
   EXPECT_EQ(target->layer(), 0);
+  EXPECT_FALSE(flag->selectable);
+  EXPECT_FALSE(targetGrab->enabled());
   EXPECT_FALSE(socket->enabled());
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "lessons/button_type.h"
 #include "lessons/condition.h"
 #include "lessons/typing.h"
+#include "platform/core/registry.h"
+#include "platform/input/callback_context.h"
 #include "tests/lessons/lesson_harness.h"
 
 namespace fp::test {
@@ -222,6 +226,50 @@ TEST(Presenter, JumpToTheCurrentStepEndsItsTaskButStays) {
   h.dm->ForceJumpToDialogues(1);
   EXPECT_TRUE(cond->isDone) << "marked done as cheated";
   EXPECT_EQ(h.lesson->Index, 1);
+}
+
+TEST(Presenter, AnInputActionAdvancesWhenReleasedAndIgnoresABlockedButton) {
+  LessonHarness h(json::array({stepNode("S0", {line("Eins"), line("Zwei")})}));
+  h.step();
+  h.finishTyping();
+  InputCallbackContext pressed;
+  pressed.phase = InputActionPhase::Performed;
+  h.dm->CheckedDisplayNextSentence(pressed);
+  EXPECT_EQ(h.dm->lineIndex(), 0) << "acts on the release only";
+  InputCallbackContext released;
+  released.phase = InputActionPhase::Canceled;
+  h.dm->CheckedDisplayNextSentence(released);
+  EXPECT_EQ(h.dm->lineIndex(), 1);
+  h.dm->EnableProceedButton(false);
+  h.dm->CheckedDisplayNextSentence(released);
+  h.dm->DisplayNextSentenceOnEyeFocus();
+  EXPECT_EQ(h.dm->lineIndex(), 1);
+  EXPECT_FALSE(h.dm->stepEnding());
+  EXPECT_NE(h.world().registry().find("DialogueManager")->findOp("CheckedDisplayNextSentence"), nullptr);
+}
+
+TEST(Presenter, LinePointersStandAtTheirTargetsUntilTheNextLine) {
+  HarnessOptions o;
+  o.presenter = {{"usePointers", true}, {"normalPointerPrefab", "template:LinePointer"},
+                 {"normalPointerPositionOffset", {0, 1, 0}}, {"normalPointerScale", 2}};
+  o.extraNodes = json::array({{{"id", "a"}, {"name", "A"}, {"position", {1, 0, 0}}},
+                              {{"id", "b"}, {"name", "B"}, {"position", {0, 0, 5}}}});
+  json first = {{"sentence", "Schau"}, {"button", "GoOn"}, {"GameObjectOfInterest", {"#a", "#b"}}, {"Aufforderungstext", "Hier"}};
+  json steps = json::array({stepNode("S0", {first, line("Weiter")})});
+  o.contentRoot = std::filesystem::path(FP_SOURCE_DIR) / "tests" / "lessons" / "content";
+  LessonHarness h(steps, o);
+  h.step();
+  ASSERT_EQ(h.dm->linePointers().size(), 2u);
+  Node* p = h.dm->linePointers()[1].get();
+  EXPECT_EQ(p->position(), Vec3(0, 1, 5));
+  EXPECT_EQ(p->localScale(), Vec3(2, 2, 2));
+  EXPECT_EQ(p->parent(), nullptr) << "does not follow its target";
+  EXPECT_EQ(h.ui->find(*p)->label, "Hier");
+  h.finishTyping();
+  ASSERT_TRUE(h.click()) << h.buttonVisible() << h.buttonInteractable() << h.dm->typingAnimationActive();
+  EXPECT_TRUE(h.dm->linePointers().empty());
+  h.step();
+  EXPECT_EQ(h.world().find("LinePointer"), nullptr) << "destroyed";
 }
 
 TEST(Presenter, UpdateLanguageWithoutALineIsHarmless) {

@@ -1,5 +1,9 @@
 #include "app/input_bridge.h"
 
+#include <SDL.h>
+
+#include <optional>
+
 #include "platform/input/input_service.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_service.h"
@@ -38,6 +42,45 @@ bool InputBridge::click(const std::string& pathOrName, int scriptLine) {
   sim.mouseButton(MouseButton::Left, true);
   releaseIn_ = 1;
   return true;
+}
+
+namespace {
+std::optional<UiKey> uiKeyOf(const SDL_Keysym& k) {
+  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+  switch (k.sym) {
+    case SDLK_BACKSPACE: return UiKey::Backspace;
+    case SDLK_DELETE: return UiKey::Delete;
+    case SDLK_LEFT: return UiKey::Left;
+    case SDLK_RIGHT: return UiKey::Right;
+    case SDLK_UP: return UiKey::Up;
+    case SDLK_DOWN: return UiKey::Down;
+    case SDLK_HOME: return UiKey::Home;
+    case SDLK_END: return UiKey::End;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return UiKey::Enter;
+    case SDLK_ESCAPE: return UiKey::Escape;
+    case SDLK_TAB: return UiKey::Tab;
+    case SDLK_a: return ctrl ? std::optional(UiKey::SelectAll) : std::nullopt;
+    case SDLK_c: return ctrl ? std::optional(UiKey::Copy) : std::nullopt;
+    case SDLK_x: return ctrl ? std::optional(UiKey::Cut) : std::nullopt;
+    case SDLK_v: return ctrl ? std::optional(UiKey::Paste) : std::nullopt;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+void InputBridge::handleSdlEvent(const SDL_Event& e) {
+  if (!events_) return;
+  if (e.type == SDL_TEXTINPUT) {
+    events_->typeText(e.text.text);
+  } else if (e.type == SDL_KEYDOWN) {
+    if (auto k = uiKeyOf(e.key.keysym)) {
+      KeyMods mods;
+      mods.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      mods.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+      events_->key(*k, mods);
+    }
+  }
 }
 
 void InputBridge::onInput(World&) {

@@ -11,6 +11,8 @@
 
 #include "platform/core/world.h"
 
+union SDL_Event;
+
 namespace fp {
 class InputService;
 class UiEventSystem;
@@ -33,6 +35,8 @@ class InputBridge : public Service {
   bool click(const std::string& pathOrName, int scriptLine);
 
   void onInput(World& world) override;
+  // Window events that only the UI needs: typed text and editing keys.
+  void handleSdlEvent(const SDL_Event& e);
 
  private:
   World& world_;

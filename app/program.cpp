@@ -171,6 +171,7 @@ int runProgram(const Options& o) {
   if (o.fixedDt) clock = std::make_unique<FixedStepClock>(*o.fixedDt);
   else clock = std::make_unique<WallClock>();
 
+  if (windowed) SDL_StartTextInput();  // typed text for input fields, with umlauts
   long frames = 0;
   while (!world.quitRequested() && (!o.frames || frames < *o.frames)) {
     if (windowed) {
@@ -178,6 +179,7 @@ int runProgram(const Options& o) {
       while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) world.requestQuit();
         input.handleSdlEvent(e);
+        bridge.handleSdlEvent(e);
       }
     }
     world.runFrame(clock->nextFrameDelta());

@@ -4,8 +4,8 @@
 //
 // Frame: the node's position and rotation (scale ignored); left-handed, looking along
 // its +z with +y up. Screen points are pixels of the output (the screen or the target
-// texture) with the origin at the top left and y growing downwards, like the mouse and
-// screen-space UI. `rect` is the normalised viewport, from the top left as well.
+// texture) with the origin at the bottom left and y growing upwards, like the mouse,
+// touches and the UI. `rect` is the normalised viewport, measured from the top left.
 // Main thread only.
 #pragma once
 

@@ -49,13 +49,14 @@ bool XRInteractionManager::layersMeet(const XRBaseInteractor& a, const XRBaseInt
 }
 
 void XRInteractionManager::registerInteractor(XRBaseInteractor& i) {
-  if (contains(interactors_, &i)) return;
+  if (i.manager_ == this) return;
+  if (i.manager_) i.manager_->unregisterInteractor(i);
   interactors_.push_back(&i);
   i.manager_ = this;
 }
 
 void XRInteractionManager::unregisterInteractor(XRBaseInteractor& i) {
-  if (!contains(interactors_, &i)) return;
+  if (i.manager_ != this) return;
   for (auto* s : std::vector<XRBaseInteractable*>(i.selected_)) selectExit(i, *s, true);
   for (auto* h : std::vector<XRBaseInteractable*>(i.hovered_)) hoverExit(i, *h, true);
   remove(interactors_, &i);
@@ -63,14 +64,15 @@ void XRInteractionManager::unregisterInteractor(XRBaseInteractor& i) {
 }
 
 void XRInteractionManager::registerInteractable(XRBaseInteractable& i) {
-  if (contains(interactables_, &i)) return;
+  if (i.manager_ == this) return;
+  if (i.manager_) i.manager_->unregisterInteractable(i);
   interactables_.push_back(&i);
   i.manager_ = this;
   mapDirty_ = true;
 }
 
 void XRInteractionManager::unregisterInteractable(XRBaseInteractable& i) {
-  if (!contains(interactables_, &i)) return;
+  if (i.manager_ != this) return;
   for (auto* s : std::vector<XRBaseInteractor*>(i.selecting_)) selectExit(*s, i, true);
   for (auto* h : std::vector<XRBaseInteractor*>(i.hovering_)) hoverExit(*h, i, true);
   remove(interactables_, &i);
@@ -194,7 +196,8 @@ void XRInteractionManager::processInteractions(float dt) {
   }
   // Handlers may register or unregister: walk copies, and skip what left meanwhile.
   const auto list = interactors_;
-  auto alive = [&](XRBaseInteractor* i) { return contains(interactors_, i) && i->isActiveAndEnabled(); };
+  auto alive = [&](XRBaseInteractor* i) { return i->manager_ == this && i->isActiveAndEnabled(); };
+  auto usable = [&](XRBaseInteractable* t) { return t->manager_ == this && t->isActiveAndEnabled(); };
   for (auto* i : list)
     if (alive(i)) i->preprocess(dt);
 
@@ -219,7 +222,7 @@ void XRInteractionManager::processInteractions(float dt) {
     const auto valid = i->valid_;
     if (!i->hasSelection() && i->isSelectActive()) {
       for (auto* t : valid) {
-        if (!contains(interactables_, t) || !t->isActiveAndEnabled() || !layersMeet(*i, *t)) continue;
+        if (!usable(t) || !layersMeet(*i, *t)) continue;
         if (i->canSelect(*t) && t->isSelectableBy(*i)) {
           selectEnter(*i, *t);
           break;
@@ -228,7 +231,7 @@ void XRInteractionManager::processInteractions(float dt) {
     }
     if (i->isHoverActive()) {
       for (auto* t : valid) {
-        if (!contains(interactables_, t) || !t->isActiveAndEnabled() || !layersMeet(*i, *t)) continue;
+        if (!usable(t) || !layersMeet(*i, *t)) continue;
         if (!i->isHovering(t) && i->canHover(*t) && t->isHoverableBy(*i)) hoverEnter(*i, *t);
       }
     }
@@ -236,12 +239,12 @@ void XRInteractionManager::processInteractions(float dt) {
   for (auto* i : list)
     if (alive(i)) i->process(dt);
   for (auto* t : std::vector<XRBaseInteractable*>(interactables_))
-    if (contains(interactables_, t) && t->isActiveAndEnabled()) t->processInteractable(dt, false);
+    if (usable(t)) t->processInteractable(dt, false);
 }
 
 void XRInteractionManager::lateUpdate(float dt) {
   for (auto* t : std::vector<XRBaseInteractable*>(interactables_))
-    if (contains(interactables_, t) && t->isActiveAndEnabled()) t->processInteractable(dt, true);
+    if (t->manager_ == this && t->isActiveAndEnabled()) t->processInteractable(dt, true);
 }
 
 void XRInteractionManager::dumpState(nlohmann::json& out) const {

@@ -21,6 +21,7 @@
 #include "platform/render/render_service.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_system.h"
+#include "platform/xr/render_mesh_source.h"
 #include "platform/xr/scene_pointer.h"
 
 namespace fp::app {
@@ -123,7 +124,7 @@ int runProgram(const Options& o) {
   auto& bridge = world.addService(std::make_unique<InputBridge>(world, input));
   UiSystem& ui = installUi(world);
   bridge.connectUi(ui, *world.service<UiEventSystem>());
-  world.addService(std::make_unique<Physics>(world));
+  world.addService(std::make_unique<Physics>(world)).setMeshSource(renderMeshSource());  // colliders fit what is drawn
   bool windowed = false;
   world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)));
   ui.connectRenderer();

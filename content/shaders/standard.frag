@@ -101,8 +101,8 @@ void main() {
     float diffuse = max(dot(n, l), 0.0);
     float shadow = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
     vec3 h = normalize(l + toEye);
-    float spec = MAT._specular * pow(max(dot(n, h), 0.0), 32.0) * shadow * step(0.0, dot(n, l));
-    color = base.rgb * (fp_Ambient + fp_LightColor * diffuse * shadow) + fp_LightColor * spec;
+    float highlight = MAT._specular * pow(max(dot(n, h), 0.0), 32.0) * shadow * step(0.0, dot(n, l));
+    color = base.rgb * (fp_Ambient + fp_LightColor * diffuse * shadow) + fp_LightColor * highlight;
   }
 
   // Hover and selection highlights.

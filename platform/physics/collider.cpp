@@ -11,7 +11,7 @@ namespace fp {
 
 using namespace physics_detail;
 
-Vec3 ShapeSpec::center() const {
+Vec3 ShapeDesc::center() const {
   switch (kind) {
     case Kind::Box: return box.center;
     case Kind::Sphere: return sphere.center;

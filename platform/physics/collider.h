@@ -31,7 +31,7 @@ struct ColliderRecord;
 }
 
 // What a collider asks the physics engine to build, in the node's space after scale.
-struct ShapeSpec {
+struct ShapeDesc {
   enum class Kind { Box, Sphere, Capsule, Mesh, ConvexMesh };
   Kind kind = Kind::Box;
   BoxDims box;
@@ -40,7 +40,7 @@ struct ShapeSpec {
   CollisionMeshPtr mesh;   // Mesh, ConvexMesh
   Vec3 meshScale{1, 1, 1};  // Mesh, ConvexMesh
   Vec3 center() const;
-  bool operator==(const ShapeSpec&) const = default;
+  bool operator==(const ShapeDesc&) const = default;
 };
 
 class Collider : public Component {
@@ -69,9 +69,9 @@ class Collider : public Component {
 
   // The shape for the current settings, the node's mesh and the node's world scale;
   // nullopt (with `problem` set) when it cannot be built.
-  virtual std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  virtual std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
                                              std::string& problem) const = 0;
-  // Whether shapeSpec reads the node's mesh.
+  // Whether shapeDesc reads the node's mesh.
   virtual bool usesNodeMesh() const { return true; }
 
   void dumpState(nlohmann::json& out) const override;

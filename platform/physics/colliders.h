@@ -11,7 +11,7 @@ class BoxCollider : public Collider {
  public:
   FittedVec3 center;  // node space; from the mesh bounds when unset
   FittedVec3 size;    // node space; from the mesh bounds when unset, else (1, 1, 1)
-  std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
 };
 
@@ -19,7 +19,7 @@ class SphereCollider : public Collider {
  public:
   FittedVec3 center;
   FittedFloat radius;  // from the mesh's largest extent when unset, else 0.5
-  std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
 };
 
@@ -29,7 +29,7 @@ class CapsuleCollider : public Collider {
   FittedFloat radius;  // from the mesh when unset, else 0.5
   FittedFloat height;  // end to end; from the mesh when unset, else 2
   int direction = 1;   // axis: 0 x, 1 y, 2 z
-  std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
 };
 
@@ -44,7 +44,7 @@ class MeshCollider : public Collider {
   void setMesh(CollisionMeshPtr mesh);
   const CollisionMeshPtr& explicitMesh() const { return mesh_; }
 
-  std::optional<ShapeSpec> shapeSpec(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
   bool usesNodeMesh() const override { return !mesh_; }
 

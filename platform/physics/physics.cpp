@@ -114,7 +114,7 @@ void Physics::Impl::rehome(ColliderRecord& r) {
   r.body = b;
   r.partOfBody = part;
   r.trigger = trigger;
-  r.spec.reset();  // rebuilt for its new role
+  r.desc.reset();  // rebuilt for its new role
   r.built = {};
   r.object.reset();
   r.seenVersion = 0;
@@ -253,14 +253,14 @@ void Physics::Impl::rebuildBodyShape(BodyRecord& b) {
   // Parts whose shapes cannot be built are left out.
   std::vector<ColliderRecord*> usable;
   for (auto* p : b.parts) {
-    if (!p->spec || !p->built.shape) {
-      p->spec = currentSpec(*p);
+    if (!p->desc || !p->built.shape) {
+      p->desc = currentDesc(*p);
       p->built = {};
       std::string problem;
-      if (p->spec && !buildShape(*p->spec, p->built, problem)) {
+      if (p->desc && !buildShape(*p->desc, p->built, problem)) {
         if (!p->warnedShape) world.log().warning("Physics: node '" + p->node()->path() + "': " + problem);
         p->warnedShape = true;
-        p->spec.reset();
+        p->desc.reset();
       }
     }
     if (!p->built.shape) continue;
@@ -269,7 +269,7 @@ void Physics::Impl::rebuildBodyShape(BodyRecord& b) {
     const Quat rel = &pn == &bn ? Quat(1, 0, 0, 0) : invBody * pn.rotation();
     const Vec3 relPos = &pn == &bn ? Vec3(0) : invBody * (pn.position() - bodyPos);
     p->relRot = rel;
-    p->relPos = relPos + rel * p->spec->center();
+    p->relPos = relPos + rel * p->desc->center();
     p->seenVersion = pn.transformVersion();
     usable.push_back(p);
   }
@@ -316,16 +316,16 @@ void Physics::Impl::syncBody(BodyRecord& b) {
       rehomeQueue.push_back(p);
       continue;
     }
-    auto spec = currentSpec(*p);
-    if (spec != p->spec) {
+    auto desc = currentDesc(*p);
+    if (desc != p->desc) {
       removeBodyFromWorld(b);  // before its shape goes
-      p->spec.reset();
+      p->desc.reset();
       p->built = {};
       b.shapeDirty = true;
     } else if (&pn != &n && pn.transformVersion() != p->seenVersion) {
       const Quat invBody = glm::inverse(n.rotation());
       const Quat rel = invBody * pn.rotation();
-      const Vec3 relPos = invBody * (pn.position() - n.position()) + rel * (p->spec ? p->spec->center() : Vec3(0));
+      const Vec3 relPos = invBody * (pn.position() - n.position()) + rel * (p->desc ? p->desc->center() : Vec3(0));
       p->seenVersion = pn.transformVersion();
       if (glm::length(relPos - p->relPos) > 1e-5f || std::abs(glm::dot(rel, p->relRot)) < 1 - 1e-6f)
         b.shapeDirty = true;
@@ -357,18 +357,18 @@ void Physics::Impl::syncStandalone(ColliderRecord& r) {
     rehomeQueue.push_back(&r);
     return;
   }
-  auto spec = currentSpec(r);
-  if (spec != r.spec || !r.object) {
+  auto desc = currentDesc(r);
+  if (desc != r.desc || !r.object) {
     if (r.object && r.inWorld) dynamics.removeCollisionObject(r.object.get());
     r.inWorld = false;
-    r.spec = spec;
+    r.desc = desc;
     r.built = {};
-    if (!spec) return;  // currentSpec warned
+    if (!desc) return;  // currentDesc warned
     std::string problem;
-    if (!buildShape(*spec, r.built, problem)) {
+    if (!buildShape(*desc, r.built, problem)) {
       if (!r.warnedShape) world.log().warning("Physics: node '" + n.path() + "': " + problem);
       r.warnedShape = true;
-      r.spec.reset();
+      r.desc.reset();
       return;
     }
     if (!r.object) {
@@ -383,7 +383,7 @@ void Physics::Impl::syncStandalone(ColliderRecord& r) {
     r.object->setCollisionFlags(flags);
     // Triggers keep looking for overlaps even when nothing around them moves.
     r.object->setActivationState(r.trigger || r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    r.relPos = spec->center();
+    r.relPos = desc->center();
     r.seenVersion = 0;  // place it below
   }
   if (n.transformVersion() != r.seenVersion || !r.inWorld) {
@@ -591,7 +591,7 @@ void Physics::refresh(Collider& c) {
   }
   if (r.object && r.inWorld) impl_->dynamics.removeCollisionObject(r.object.get());
   r.inWorld = false;
-  r.spec.reset();
+  r.desc.reset();
   r.built = {};
   impl_->syncedFrame = ~0ull;
 }
@@ -642,7 +642,7 @@ void Physics::detach(Rigidbody& rb) {
     if (r->body != b) continue;
     im.removeCollider(*r);
     im.forgetPairs(r);
-    r->spec.reset();
+    r->desc.reset();
     r->built = {};
     r->object.reset();
     im.rehomeQueue.push_back(r);

@@ -35,7 +35,7 @@ struct RecordTag {
   RecordKind kind;
 };
 
-// A Bullet shape built from a ShapeSpec, with whatever it references.
+// A Bullet shape built from a ShapeDesc, with whatever it references.
 struct BuiltShape {
   std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
   std::unique_ptr<btBvhTriangleMeshShape> bvh;
@@ -52,7 +52,7 @@ struct ColliderRecord {
   // Pose of the shape relative to the body's node (parts) or to its own node (standalone).
   Vec3 relPos{0, 0, 0};
   Quat relRot{1, 0, 0, 0};
-  std::optional<ShapeSpec> spec;  // as built
+  std::optional<ShapeDesc> desc;  // as built
   BuiltShape built;
   std::unique_ptr<btCollisionObject> object;  // standalone only
   bool inWorld = false;
@@ -171,9 +171,9 @@ struct Physics::Impl {
   bool readPose(Node& n, Vec3& pos, Quat& rot, bool& warned);
 
   // ---- shapes (physics_shapes.cpp)
-  // The spec for a collider now; nullopt with a warning when it cannot be built.
-  std::optional<ShapeSpec> currentSpec(physics_detail::ColliderRecord& r);
-  static bool buildShape(const ShapeSpec& spec, physics_detail::BuiltShape& out, std::string& problem);
+  // The shape description for a collider now; nullopt with a warning when it cannot be built.
+  std::optional<ShapeDesc> currentDesc(physics_detail::ColliderRecord& r);
+  static bool buildShape(const ShapeDesc& desc, physics_detail::BuiltShape& out, std::string& problem);
 
   // ---- contacts (physics_contacts.cpp)
   physics_detail::ColliderRecord* resolve(const btCollisionObject* o, int index) const;

@@ -326,11 +326,11 @@ void Physics::Impl::syncForQuery() {
 }
 
 void Physics::Impl::fillMeshHit(RaycastHit& hit, const ColliderRecord& r, int triangle, const Vec3& rayDir) const {
-  if (triangle < 0 || !r.spec || r.spec->kind != ShapeSpec::Kind::Mesh || !r.spec->mesh || !r.object) return;
-  const CollisionMesh& m = *r.spec->mesh;
+  if (triangle < 0 || !r.desc || r.desc->kind != ShapeDesc::Kind::Mesh || !r.desc->mesh || !r.object) return;
+  const CollisionMesh& m = *r.desc->mesh;
   if (static_cast<size_t>(triangle) >= m.triangleCount()) return;
   const btTransform& t = r.object->getWorldTransform();
-  const Vec3 scale = r.spec->meshScale;
+  const Vec3 scale = r.desc->meshScale;
   auto world = [&](uint32_t i) { return fromBt(t * toBt(m.positions[i] * scale)); };
   const uint32_t ia = m.indices[3 * triangle], ib = m.indices[3 * triangle + 1], ic = m.indices[3 * triangle + 2];
   const Vec3 a = world(ia), b = world(ib), c = world(ic);

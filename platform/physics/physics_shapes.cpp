@@ -1,4 +1,4 @@
-// Building Bullet shapes from collider specs.
+// Building Bullet shapes from collider shape descriptions.
 #include <algorithm>
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
@@ -11,7 +11,7 @@ namespace fp {
 
 using namespace physics_detail;
 
-std::optional<ShapeSpec> Physics::Impl::currentSpec(ColliderRecord& r) {
+std::optional<ShapeDesc> Physics::Impl::currentDesc(ColliderRecord& r) {
   Node& n = *r.node();
   if (!r.meshLooked && r.collider->usesNodeMesh()) {
     r.nodeMesh = meshSource ? meshSource(n) : nullptr;
@@ -23,48 +23,48 @@ std::optional<ShapeSpec> Physics::Impl::currentSpec(ColliderRecord& r) {
       world.log().warning("Physics: node '" + n.path() + "' has a scale of zero or not a finite number; " +
                           "its collider keeps its last valid shape");
     r.warnedPose = true;
-    return r.spec;
+    return r.desc;
   }
   std::string problem;
-  auto spec = r.collider->shapeSpec(r.nodeMesh, scale, problem);
-  if (!spec) {
+  auto desc = r.collider->shapeDesc(r.nodeMesh, scale, problem);
+  if (!desc) {
     if (!r.warnedShape) world.log().warning("Physics: node '" + n.path() + "': " + problem);
     r.warnedShape = true;
     return std::nullopt;
   }
   r.warnedShape = false;
   // Bodies move their shapes: concave triangle meshes cannot, so they use the hull.
-  if (r.partOfBody && spec->kind == ShapeSpec::Kind::Mesh) spec->kind = ShapeSpec::Kind::ConvexMesh;
-  return spec;
+  if (r.partOfBody && desc->kind == ShapeDesc::Kind::Mesh) desc->kind = ShapeDesc::Kind::ConvexMesh;
+  return desc;
 }
 
-bool Physics::Impl::buildShape(const ShapeSpec& spec, BuiltShape& out, std::string& problem) {
+bool Physics::Impl::buildShape(const ShapeDesc& desc, BuiltShape& out, std::string& problem) {
   out = {};
-  switch (spec.kind) {
-    case ShapeSpec::Kind::Box: {
-      const Vec3 h = spec.box.halfExtents;
+  switch (desc.kind) {
+    case ShapeDesc::Kind::Box: {
+      const Vec3 h = desc.box.halfExtents;
       auto box = std::make_unique<btBoxShape>(toBt(h));
       // The margin lies inside the box; thin boxes need a thin one.
       box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
       out.shape = std::move(box);
       return true;
     }
-    case ShapeSpec::Kind::Sphere:
-      out.shape = std::make_unique<btSphereShape>(spec.sphere.radius);
+    case ShapeDesc::Kind::Sphere:
+      out.shape = std::make_unique<btSphereShape>(desc.sphere.radius);
       return true;
-    case ShapeSpec::Kind::Capsule: {
-      const float r = spec.capsule.radius;
-      const float h = std::max(0.0f, spec.capsule.height - 2 * r);
-      switch (spec.capsule.axis) {
+    case ShapeDesc::Kind::Capsule: {
+      const float r = desc.capsule.radius;
+      const float h = std::max(0.0f, desc.capsule.height - 2 * r);
+      switch (desc.capsule.axis) {
         case 0: out.shape = std::make_unique<btCapsuleShapeX>(r, h); break;
         case 2: out.shape = std::make_unique<btCapsuleShapeZ>(r, h); break;
         default: out.shape = std::make_unique<btCapsuleShape>(r, h); break;
       }
       return true;
     }
-    case ShapeSpec::Kind::Mesh:
-    case ShapeSpec::Kind::ConvexMesh: {
-      const CollisionMesh& m = *spec.mesh;
+    case ShapeDesc::Kind::Mesh:
+    case ShapeDesc::Kind::ConvexMesh: {
+      const CollisionMesh& m = *desc.mesh;
       if (auto p = m.problem(); !p.empty()) {
         problem = "mesh collider's mesh is unusable: " + p;
         return false;
@@ -73,12 +73,12 @@ bool Physics::Impl::buildShape(const ShapeSpec& spec, BuiltShape& out, std::stri
         problem = "mesh collider's mesh has no triangles";
         return false;
       }
-      if (spec.kind == ShapeSpec::Kind::ConvexMesh) {
+      if (desc.kind == ShapeDesc::Kind::ConvexMesh) {
         auto hull = std::make_unique<btConvexHullShape>(&m.positions[0].x, static_cast<int>(m.positions.size()),
                                                         static_cast<int>(sizeof(Vec3)));
         hull->optimizeConvexHull();
         hull->setMargin(0.01f);
-        hull->setLocalScaling(toBt(spec.meshScale));
+        hull->setLocalScaling(toBt(desc.meshScale));
         out.shape = std::move(hull);
         return true;
       }
@@ -94,7 +94,7 @@ bool Physics::Impl::buildShape(const ShapeSpec& spec, BuiltShape& out, std::stri
       out.meshArrays = std::make_unique<btTriangleIndexVertexArray>();
       out.meshArrays->addIndexedMesh(im, PHY_INTEGER);
       out.bvh = std::make_unique<btBvhTriangleMeshShape>(out.meshArrays.get(), true);
-      out.shape = std::make_unique<btScaledBvhTriangleMeshShape>(out.bvh.get(), toBt(spec.meshScale));
+      out.shape = std::make_unique<btScaledBvhTriangleMeshShape>(out.bvh.get(), toBt(desc.meshScale));
       return true;
     }
   }

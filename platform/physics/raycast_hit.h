@@ -10,7 +10,7 @@
 #include "platform/core/math.h"
 // The engine's one ray type (origin and direction); a plain value with no renderer code.
 // Queries accept any non-zero direction length.
-#include "platform/render/ray.h"
+#include "platform/core/ray.h"
 
 namespace fp {
 

@@ -1,14 +1,4 @@
-// Ray: an origin and a unit direction in world space (camera picking, tool rays).
+// The engine's ray lives in the core; cameras make them from screen points.
 #pragma once
 
-#include "platform/core/math.h"
-
-namespace fp {
-
-struct Ray {
-  Vec3 origin{0, 0, 0};
-  Vec3 direction{0, 0, 1};
-  Vec3 at(float distance) const { return origin + direction * distance; }
-};
-
-}  // namespace fp
+#include "platform/core/ray.h"

@@ -6,10 +6,13 @@
 #include <algorithm>
 
 #include "frame/launch_options.h"
+#include "frame/register_rig_types.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/lesson_text.h"
 #include "platform/core/registry.h"
+#include "platform/input/input_service.h"
+#include "platform/input/player_input.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
 #include "platform/ui/register_ui_types.h"
@@ -26,8 +29,11 @@ class LessonIntroScene : public ::testing::Test {
   void load(std::optional<Language> lang) {
     registerRenderTypes(tw->registry());
     registerUiTypes(tw->registry());
+    registerInputTypes(tw->registry());
     registerLessonTestTypes(tw->registry());
+    registerRigTypes(tw->registry());
     if (lang) tw->addService(std::make_unique<LaunchOptions>()).language = lang;
+    tw->addService(std::make_unique<InputService>(tw.world()));  // the rigs bind their actions
     UiSystemOptions o;
     o.screenSize = {1280, 720};
     ui = &installUi(tw.world(), o);

@@ -17,7 +17,7 @@ bool parseNumber(const std::string& s, T& out) {
 
 std::string usageText() {
   return "usage: fluchtpunkt [options]\n"
-         "  --scene NAME          start scene (default: start); --list-scenes prints them\n"
+         "  --scene NAME          start scene (default: lesson_intro, the first lesson)\n"
          "  --list-scenes         print the scenes and exit\n"
          "  --device xr|desktop|mobile  device mode (default xr, desktop when no headset answers)\n"
          "  --lang en|de          language (else the stored preference)\n"

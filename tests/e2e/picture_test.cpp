@@ -13,7 +13,7 @@ bool near(const Color& a, const Color& b, float eps = 0.08f) {
 // The start scene as the learner first sees it: sky above, a lit solid on the ground.
 TEST(Picture, StartSceneShowsSkyGroundAndTheLitSolid) {
   ProgramRun r;
-  const auto res = r.run({"--headless", "--device", "desktop", "--size", "640x360", "--frames", "2", "--screenshot",
+  const auto res = r.run({"--headless", "--scene", "start", "--device", "desktop", "--size", "640x360", "--frames", "2", "--screenshot",
                           r.file("start.png").string()});
   ASSERT_EQ(res.exitCode, 0) << res.output;
   std::string err;

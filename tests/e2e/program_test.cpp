@@ -18,7 +18,7 @@ TEST(Program, HeadlessRunWritesDumpWithManagersNode) {
   auto dump = r.readJson("out.json");
   ASSERT_TRUE(dump);
   EXPECT_EQ((*dump)["frameCount"], 3);
-  EXPECT_EQ((*dump)["scene"], "start");
+  EXPECT_EQ((*dump)["scene"], "lesson_intro");  // the course starts in its first lesson
   const auto* managers = findNode(*dump, "Managers");
   ASSERT_NE(managers, nullptr);
   EXPECT_EQ((*managers)["tag"], "Important");

@@ -40,9 +40,12 @@ function(fp_library name)
   target_link_libraries(${name} PUBLIC fp_options ${A_DEPS})
 endfunction()
 
-# fp_tests(NAME DIR <dir> [DEPS ...]): one GoogleTest program from every .cpp below DIR.
+# fp_tests(NAME DIR <dir> [GL] [DEPS ...]): one GoogleTest program from every .cpp below DIR.
+# GL marks programs that open OpenGL contexts: Mesa's drivers are unloaded before the
+# leak check runs, so their own allocations cannot be told apart and the leak check is
+# off for those programs (address and undefined-behaviour checks stay on).
 function(fp_tests name)
-  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "GL" "DIR" "DEPS" ${ARGN})
   fp_present_deps(A_DEPS ${A_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
   if(NOT srcs)
@@ -50,7 +53,11 @@ function(fp_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE fp_options fp_test_support ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(leaks 1)
+  if(A_GL)
+    set(leaks 0)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=${leaks}:abort_on_error=1")
 endfunction()

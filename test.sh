@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 
 jobs=$(nproc)
+# No sound device and no display are needed: SDL gets its dummy and offscreen drivers.
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}"
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFP_WERROR=ON
@@ -14,5 +16,5 @@ ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFP_WERROR=ON -DFP_SANITIZE=ON -DFP_BENCH=OFF
 cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 1200

@@ -3,6 +3,7 @@
 #include "aids/cross.h"
 #include "aids/perspective_geometry.h"
 #include "aids/viewer_lookup.h"
+#include "frame/main_settings.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -49,6 +50,7 @@ void AddCross::build() {
   const Mat4 toHere = sameNode ? Mat4(1.0f) : node()->worldToLocalMatrix() * solid->node()->worldMatrix();
   std::vector<Vec3> corners = distinctPositions(vertices_);
   const Vec3 parentScale = node()->lossyScale();
+  MainSettings* settings = managersSettings(*w);
   for (Vec3 p : corners) {
     if (!sameNode) p = Vec3(toHere * Vec4(p, 1));
     Node* c = w->instantiate(*CrossPrefab, node());
@@ -61,6 +63,7 @@ void AddCross::build() {
     c->setLocalRotation(Quat(1, 0, 0, 0));
     if (auto* cross = c->getComponent<Cross>()) {
       cross->SpectatorCam = SpectatorCam;
+      cross->useSettings(settings);
       cross->SetLinesValue(LineWidthMultiplier, lineColor);
       cross->UpdateLines();
     }

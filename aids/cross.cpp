@@ -12,12 +12,22 @@
 
 namespace fp {
 
+namespace {
+constexpr float kInvisibleChange = 1.0f / 1024;
+}
+
+void Cross::useSettings(MainSettings* s) {
+  mainSettings_ = s ? s->refAs<MainSettings>() : Ref<MainSettings>();
+  settingsGiven_ = s != nullptr;
+}
+
 void Cross::onStart() {
   World* w = world();
   if (!w) return;
   if (!SpectatorCam)
     if (Node* cam = activeCameraNode(*w)) SpectatorCam = cam->ref();
-  if (MainSettings* s = managersSettings(*w)) mainSettings_ = s->refAs<MainSettings>();
+  if (!settingsGiven_)
+    if (MainSettings* s = managersSettings(*w)) mainSettings_ = s->refAs<MainSettings>();
   std::sort(fallOff.begin(), fallOff.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x; });
   UpdateLines();
 }
@@ -37,10 +47,9 @@ Color Cross::settingsColor() const {
 }
 
 void Cross::resolveLines() {
-  // The list rarely changes; resolve the renderers and own materials once per change.
-  bool stale = resolvedFor_ != lines.size();
-  for (size_t i = 0; !stale && i < lines.size(); ++i) stale = resolved_[i].node != lines[i].get();
-  if (!stale) return;
+  // The template fixes the lines; resolve their renderers and own materials once, and
+  // again only when the list is replaced.
+  if (resolvedFor_ == lines.size()) return;
   resolved_.clear();
   for (const auto& ref : lines) {
     LineState st;
@@ -55,14 +64,18 @@ void Cross::resolveLines() {
 void Cross::SetLinesValue(float value, Color colour) {
   LineWidthMultiplier = value;
   lineColor = colour;
-  if (World* w = world())
-    if (MainSettings* s = managersSettings(*w)) mainSettings_ = s->refAs<MainSettings>();
+  if (!settingsGiven_)
+    if (World* w = world())
+      if (MainSettings* s = managersSettings(*w)) mainSettings_ = s->refAs<MainSettings>();
   resolveLines();
   const Color c = settingsColor();
   for (auto& l : resolved_) {
     if (!l.renderer) continue;
     l.renderer->widthMultiplier = LineWidthMultiplier * settingsWidth();
-    if (l.material) setMaterialColor(*l.material, c);
+    if (l.material) {
+      setMaterialColor(*l.material, c);
+      l.lastColor = c;
+    }
   }
 }
 
@@ -83,13 +96,19 @@ void Cross::UpdateLines() {
     if (!l.renderer || l.node->destroyPending()) continue;
     const Mat4& m = l.node->worldMatrix();
     const Vec3 pos(m[3]);
-    const Vec3 forward = l.node->forward();
+    // The line's local z in the world (its node has no shear: crosses keep unit scale).
+    const Vec3 forward = glm::normalize(Vec3(m[2]));
     const LineShape shape = crossLine(pos, forward, eye, fallOff, s);
     l.renderer->widthMultiplier = shape.width;
     if (shape.alphaFactor && l.material) {
       Color c = lineColor;
       c.a *= *shape.alphaFactor;
-      setMaterialColor(*l.material, c);
+      // Changes far below one step of an 8-bit channel cannot be seen; skip those writes.
+      const Color d = glm::abs(c - l.lastColor);
+      if (std::max(std::max(d.r, d.g), std::max(d.b, d.a)) > kInvisibleChange) {
+        l.material->setColor("_albedoColor", c);
+        l.lastColor = c;
+      }
     }
     auto& pts = l.renderer->positions;
     if (pts.size() != 2) pts.resize(2);

@@ -44,6 +44,9 @@ class Cross : public Component {
   void SetLinesValue(float value, Color colour);
   // Recomputes every line from the viewer's position now.
   void UpdateLines();
+  // The settings store to read width and colour from (AddCross hands over the one it
+  // found, so that its crosses need not search the scene each).
+  void useSettings(MainSettings* s);
   static float Remap(float val, float in1, float in2, float out1, float out2) {
     return remap(val, in1, in2, out1, out2);
   }
@@ -57,12 +60,14 @@ class Cross : public Component {
     Node* node = nullptr;
     LineRenderer* renderer = nullptr;
     MaterialRef material;
+    Color lastColor{-1, -1, -1, -1};  // what this cross last wrote into the material
   };
   void resolveLines();
   float settingsWidth() const;
   Color settingsColor() const;
 
   Ref<MainSettings> mainSettings_;
+  bool settingsGiven_ = false;
   std::vector<LineState> resolved_;
   size_t resolvedFor_ = static_cast<size_t>(-1);
 };

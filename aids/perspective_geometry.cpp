@@ -11,7 +11,10 @@ float remap(float val, float in1, float in2, float out1, float out2) {
   return (val - in1) * (out2 - out1) / (in2 - in1) + out1;
 }
 
-float distanceFactor(float distance) { return std::pow(0.99f, distance * distance); }
+// ln 0.99: 0.99^(d²) = exp(d² ln 0.99).
+constexpr float kLn099 = -0.010050336f;
+
+float distanceFactor(float distance) { return std::exp(distance * distance * kLn099); }
 
 float evaluateCurve(const std::vector<Vec2>& keys, float t) {
   if (keys.empty()) return 0;

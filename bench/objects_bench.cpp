@@ -24,6 +24,8 @@
 #include "platform/render/render_service.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/register_ui_types.h"
+#include "platform/xr/render_mesh_source.h"
+#include "platform/xr/xr_types.h"
 
 namespace fp {
 namespace {
@@ -33,7 +35,9 @@ struct Bench {
   ObjectManager* manager = nullptr;
   Node* viewer = nullptr;
 
-  Bench() {
+  // `markerColliders` false: markers without their trigger volumes (what the frame costs
+  // once marker triggers meet nothing but rays).
+  explicit Bench(bool markerColliders = true) {
     WorldOptions o;
     o.echoLog = false;
     world = std::make_unique<World>(o);
@@ -44,10 +48,18 @@ struct Bench {
     registerPhysicsTypes(r);
     registerUiTypes(r);
     registerFrameTypes(r);
+    registerXrTypes(r);
     registerObjectTypes(r);
     registerAidTypes(r);
     world->addService(std::make_unique<RenderService>(*world, std::make_unique<NullRenderer>(1280, 720)));
-    world->addService(std::make_unique<Physics>(*world));
+    world->addService(std::make_unique<Physics>(*world)).setMeshSource(renderMeshSource());
+    if (!markerColliders) {
+      world->assets().addTemplate(
+          "BareMarker", {{"name", "Fluchtpunkt"},
+                         {"layer", 10},
+                         {"components", {{{"type", "MeshRenderer"}, {"mesh", "mesh:sphere"}, {"materials", {"material:Marker"}}},
+                                         {{"type", "XRSimpleInteractable"}}}}});
+    }
     nlohmann::json prefabs = nlohmann::json::array();
     for (const char* k : {"Sphere", "Box", "Ramp", "Cylinder", "Kegel", "Pyramid", "Line3D"})
       prefabs.push_back(std::string("template:") + k);
@@ -59,7 +71,7 @@ struct Bench {
           {{{"type", "MainSettings"}},
            {{"type", "ObjectManager"},
             {"PrefabFiles", prefabs},
-            {"FluchtpunktPrefab", "template:Fluchtpunkt"},
+            {"FluchtpunktPrefab", markerColliders ? "template:Fluchtpunkt" : "template:BareMarker"},
             {"spawnedObjectsParent", "#objects"},
             {"XRRig", "#rig"}}}}},
         {{"id", "objects"}, {"name", "Objects"}},
@@ -102,7 +114,19 @@ void BM_Frame1000BoxesMarkersAndLines(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(b.manager->objectsInScene.size());
   state.counters["components"] = static_cast<double>(b.world->liveComponentCount());
 }
-BENCHMARK(BM_Frame1000BoxesMarkersAndLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame1000BoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Frame1000BoxesLinesMarkersWithoutTriggers(benchmark::State& state) {
+  Bench b(false);
+  b.placeBoxes(1000, true);
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.011;
+    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
+    b.world->runFrame(0.011);
+  }
+}
+BENCHMARK(BM_Frame1000BoxesLinesMarkersWithoutTriggers)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // Only the perspective lines' share: every cross of the 1,000 boxes recomputes.
 void BM_PerspectiveLines1000Boxes(benchmark::State& state) {

@@ -1,55 +1,46 @@
-// What the scene objects need from the XR toolkit's interaction events, in one place.
+// What the scene objects read from the XR toolkit's interaction events, in one place.
 //
-// Interactables (the grab interactable of a placed object, the simple interactable of
-// a marker) raise select-entered, hover-entered, hover-exited and activated events with
-// an Interaction (nullptr when there is no event data: the mouse). Interactors (the
-// hands' rays) answer whether they hover something, whether they are over UI, and their
-// current 3D hit. Until the toolkit's own types take these roles, the components of this
-// folder implement them (InteractableEvents, InteractorQuery). Main thread only.
+// Interactables raise hover, select and activate events carrying the interactor (none
+// for the mouse or a touch). The scene objects need the interactor's node (tags "Left"
+// and "Right" name the hands), whether it is a ray, and the ray's current 3D hit; the
+// object manager needs to know whether a hand's ray points at nothing. Main thread only.
 #pragma once
 
 #include <optional>
 
 #include "platform/core/component.h"
-#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/xr/interaction_event.h"
 
 namespace fp {
 
 class Node;
 
 // The interactor side of one interaction event.
-struct Interaction {
-  Ref<Node> interactor;      // the interactor's node; tags "Left" and "Right" name the hands
-  Ref<Component> source;     // the interactor component
-  bool isRay = false;        // a ray interactor
+struct InteractorInfo {
+  Ref<Node> interactor;     // the interactor's node
+  Ref<Component> source;    // the interactor component
+  bool isRay = false;       // a ray interactor
   std::optional<Vec3> hitPoint;   // its current 3D hit, if any
   std::optional<Vec3> hitNormal;
 };
 
-using InteractionEvent = Event<const Interaction*>;
+// The interaction an event describes; nullopt for the mouse or a touch (no event data).
+std::optional<InteractorInfo> interactionOf(const InteractionEvent& e);
+// The interaction a hand's interactor would report now.
+InteractorInfo interactionOf(Component& interactor);
 
-// The events every interactable raises.
-class InteractableEvents : public Component {
- public:
-  InteractionEvent selectEntered;
-  InteractionEvent hoverEntered;
-  InteractionEvent hoverExited;
-  InteractionEvent activated;
-};
-
-// A marker's interactable: events only (markers are never grabbed).
-class MarkerInteractable : public InteractableEvents {};
-
-// What the object manager asks of a hand's ray interactor.
+// A hand that is not one of the toolkit's interactors can still answer the object
+// manager's question by offering this.
 class InteractorQuery {
  public:
   virtual ~InteractorQuery() = default;
   virtual bool hoversInteractable() const = 0;
   virtual bool isOverUi() const = 0;
-  // The interaction the interactor would report now (its node, ray and hit).
-  virtual Interaction currentInteraction() = 0;
 };
+
+// True when a hand's interactor hovers no interactable and is not over UI.
+bool pointsAtNothing(Component& hand);
 
 }  // namespace fp

@@ -23,6 +23,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_text.h"
+#include "platform/xr/interactable.h"
 
 namespace fp {
 
@@ -65,10 +66,19 @@ void ObjectManager::onStart() {
   bindHands();
   bindMouse();
   if (World* w = world()) {
-    // Markers are drawn only by the cameras tagged "UICam".
+    // Markers are drawn only by the UI cameras (tagged "UICam" or listed in the settings
+    // store); the settings store shows or hides them there.
+    MainSettings* s = settings();
     if (auto* render = w->service<RenderService>())
-      for (Camera* cam : render->cameras())
-        if (!cam->node()->compareTag(tags::UICam)) cam->cullingMask = cam->cullingMask & ~LayerMask::of(layers::Fluchtpunkte);
+      for (Camera* cam : render->cameras()) {
+        Node* n = cam->node();
+        const bool ui = n->compareTag(tags::UICam) ||
+                        (s && std::any_of(s->UICameras.begin(), s->UICameras.end(), [&](const Ref<Camera>& c) { return c.get() == cam; }));
+        if (!ui) cam->cullingMask = cam->cullingMask & ~LayerMask::of(layers::Fluchtpunkte);
+      }
+    // Markers are targets for rays only; they never need to meet one another or anything.
+    if (auto* physics = w->service<Physics>())
+      for (int l = 0; l < 32; ++l) physics->ignoreLayerCollision(layers::Fluchtpunkte, l);
     w->addDumpSection("objectsInScene", [this] { return objectsState(); });
     w->addDumpSection("selection", [this] { return selectionState(); });
   }
@@ -114,7 +124,7 @@ void ObjectManager::buildTemplateMap() {
 
 void ObjectManager::bindHands() {
   World* w = world();
-  if (!asset_ && w) asset_ = resolveInputAsset(*w, InputActionAssetRef{actionAsset});
+  if (!asset_ && w) asset_ = resolveInputAsset(*w, actionAsset);
   if (!asset_) return;  // resolveInputAsset has said why
   for (const char* map : {"XRI LeftHand", "XRI RightHand"}) {
     InputAction* a = asset_->findAction(map, "Activate");
@@ -138,7 +148,7 @@ void ObjectManager::bindMouse() {
     if (!events || events->isPointerOverUi()) return;
     const UiHit hit = events->hovered();
     for (Node* n = hit.node; n; n = n->parent())
-      if (n->getComponent<InteractableEvents>()) return;  // a click on an object activates it instead
+      if (n->getComponent<XRBaseInteractable>()) return;  // a click on an object activates it instead
     UnselectAll();
   }));
   click->enable();
@@ -202,7 +212,9 @@ Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& v
   if (auto* grab = copy->getComponent<XRMyGrabInteractable>()) grab->isSelectable = !values.isLocked;
   if (vo) {
     vo->isGrabable = !values.isLocked;
-    vo->SetColor(values.color);
+    // A figure made of differently coloured parts saves its body's colour; painting every
+    // part with it would lose the figure's look, so an unchanged colour is left alone.
+    if (vo->GetColor() != values.color) vo->SetColor(values.color);
   }
   copy->setPosition(record.position);
   copy->setRotation(record.rotation);
@@ -263,7 +275,7 @@ void ObjectManager::DespawnSelectedObject() {
 
 // ---------------------------------------------------------------- selection
 
-MenuPose ObjectManager::menuPose(Node& n, const Interaction* interactor) {
+MenuPose ObjectManager::menuPose(Node& n, const InteractorInfo* interactor) {
   auto facing = [](const Vec3& point, const Vec3& normal, float offset) {
     return MenuPose{point + normal * offset, lookRotation(normal, kUp)};
   };
@@ -284,7 +296,7 @@ MenuPose ObjectManager::menuPose(Node& n, const Interaction* interactor) {
   return MenuPose{n.position(), n.rotation()};
 }
 
-void ObjectManager::SelectObject(Node* n, const Interaction* interactor) {
+void ObjectManager::SelectObject(Node* n, const InteractorInfo* interactor) {
   if (!n) return;
   const MenuPose pose = menuPose(*n, interactor);
   if (activatedObject.get() != n) {
@@ -349,8 +361,8 @@ void ObjectManager::SetObjectMenuPossible(bool possible) {
 }
 
 bool ObjectManager::handClickedNothing(const Ref<Component>& hand) const {
-  auto* q = offered<InteractorQuery>(hand);
-  return q && !q->hoversInteractable() && !q->isOverUi();
+  Component* h = hand.get();
+  return h && pointsAtNothing(*h);
 }
 
 void ObjectManager::SelectClickedLeft() {

@@ -31,6 +31,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
 #include "platform/core/types.h"
+#include "platform/input/input_refs.h"
 #include "platform/render/material.h"
 
 namespace fp {
@@ -86,7 +87,7 @@ class ObjectManager : public Component, public MarkerRefresh {
   Ref<Component> twoHandedGrabMoveProvider;
   std::vector<TemplateRef> PrefabFiles;
   Event<> OnAdditiveSceneLoaded, OnAdditiveSceneUnLoaded;
-  std::string actionAsset = "MyXRI Input Actions";
+  InputActionAssetRef actionAsset{"MyXRI Input Actions"};
   Ref<Component> LeftHandInteractor, RightHandInteractor;  // offer InteractorQuery
   Ref<Node> FadeScreen;
   Ref<CanvasGroup> canvasGroup;
@@ -107,16 +108,16 @@ class ObjectManager : public Component, public MarkerRefresh {
   TemplateRef templateFor(GeometryType kind) const;
 
   // ---- selection
-  void SelectObject(Node* n, const Interaction* interactor);
+  void SelectObject(Node* n, const InteractorInfo* interactor);
   void UnselectAll();
   void CloseObjectMenu(Node* n);
   void SetObjectMenuPossible(bool possible);
   void SelectClickedLeft();
   void SelectClickedRight();
   void AlignToFluchtpunkt() {}
-  void ActivateObject(Node*, const Interaction*) {}
+  void ActivateObject(Node*, const InteractorInfo*) {}
   // The pose a menu opens at for an activation (see SelectObject).
-  MenuPose menuPose(Node& n, const Interaction* interactor);
+  MenuPose menuPose(Node& n, const InteractorInfo* interactor);
 
   // ---- grabbing and looks
   void ActivateGrabbing();

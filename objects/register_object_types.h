@@ -1,5 +1,5 @@
 // Registers the scene-object components: ObjectManager, ViewOptions,
-// XRMyGrabInteractable, MarkerInteractable, InteractableObject, Line3D, ChangeMaterials.
+// XRMyGrabInteractable, InteractableObject, Line3D, ChangeMaterials.
 #pragma once
 
 namespace fp {

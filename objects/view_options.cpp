@@ -12,6 +12,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_service.h"
+#include "platform/xr/interactable.h"
 
 namespace fp {
 
@@ -69,7 +70,7 @@ void ViewOptions::onStart() {
   if (om) om->AddObject(node());
   else log().warningOnce("ViewOptions.noManager", "ViewOptions: no object manager on the managers node");
 
-  if (auto* events = node()->getComponent<InteractableEvents>()) subscribe(*events);
+  if (auto* events = node()->getComponent<XRBaseInteractable>()) subscribe(*events);
 
   resolveRenderers();
   if (geometryType != GeometryType::Fox)
@@ -88,12 +89,19 @@ void ViewOptions::onStart() {
   if (auto* body = node()->getComponent<Rigidbody>()) body->isKinematic = !isGrabable;
 }
 
-void ViewOptions::subscribe(InteractableEvents& events) {
-  listen(events.selectEntered, [this](const Interaction*) { selectHighlight(); });
-  listen(events.hoverEntered, [this](const Interaction* e) { hoverEnter(e); });
-  listen(events.hoverExited, [this](const Interaction* e) { hoverExit(e); });
-  listen(events.activated, [this](const Interaction* e) { ActivateMe(e); });
-  listen(events.activated, [this](const Interaction*) { activationHighlight(); });
+void ViewOptions::subscribe(XRBaseInteractable& events) {
+  // Events without an interactor come from the mouse or a touch.
+  auto with = [this](void (ViewOptions::*fn)(const InteractorInfo*)) {
+    return [this, fn](InteractionEvent e) {
+      const auto i = interactionOf(e);
+      (this->*fn)(i ? &*i : nullptr);
+    };
+  };
+  listen(events.selectEntered, [this](InteractionEvent) { selectHighlight(); });
+  listen(events.hoverEntered, with(&ViewOptions::hoverEnter));
+  listen(events.hoverExited, with(&ViewOptions::hoverExit));
+  listen(events.activated, with(&ViewOptions::ActivateMe));
+  listen(events.activated, [this](InteractionEvent) { activationHighlight(); });
 }
 
 void ViewOptions::buildMarkers() {
@@ -120,9 +128,9 @@ void ViewOptions::buildMarkers() {
     m->setPosition(positions[i]);
     m->lookAt(centre);
     m->setParent(holder, true);
-    if (auto* events = m->getComponent<InteractableEvents>()) {
+    if (auto* events = m->getComponent<XRBaseInteractable>()) {
       subscribe(*events);
-      listen(events->selectEntered, [this](const Interaction*) {
+      listen(events->selectEntered, [this](InteractionEvent) {
         if (ObjectManager* o = manager()) o->AlignToFluchtpunkt();
       });
     }
@@ -176,7 +184,7 @@ void ViewOptions::UnselectMe() {
   if (ObjectManager* om = manager()) colourMarkers(om->FluchtpunktColorDefault);
 }
 
-void ViewOptions::setHoverFlag(const Interaction* e, bool value) {
+void ViewOptions::setHoverFlag(const InteractorInfo* e, bool value) {
   if (!e) {
     mouseHover_ = value;
     return;
@@ -187,7 +195,7 @@ void ViewOptions::setHoverFlag(const Interaction* e, bool value) {
   else if (n->compareTag(tags::Right)) rightHandHover_ = value;
 }
 
-void ViewOptions::hoverEnter(const Interaction* e) {
+void ViewOptions::hoverEnter(const InteractorInfo* e) {
   ObjectManager* om = manager();
   if (om) om->EnableGrabMode(false);
   setHoverFlag(e, true);
@@ -200,7 +208,7 @@ void ViewOptions::hoverEnter(const Interaction* e) {
   if (om) colourMarkers(om->FluchtpunktColorHover);
 }
 
-void ViewOptions::hoverExit(const Interaction* e) {
+void ViewOptions::hoverExit(const InteractorInfo* e) {
   ObjectManager* om = manager();
   if (om) om->EnableGrabMode(true);
   setHoverFlag(e, false);
@@ -213,12 +221,12 @@ void ViewOptions::hoverExit(const Interaction* e) {
   if (om) colourMarkers(om->FluchtpunktColorDefault);
 }
 
-void ViewOptions::SelectMe(const Interaction* e) {
+void ViewOptions::SelectMe(const InteractorInfo* e) {
   selectHighlight();
   if (ObjectManager* om = manager()) om->SelectObject(node(), e);
 }
 
-void ViewOptions::ActivateMe(const Interaction* e) {
+void ViewOptions::ActivateMe(const InteractorInfo* e) {
   if (ObjectManager* om = manager()) om->SelectObject(node(), e);
 }
 
@@ -310,13 +318,9 @@ void ViewOptions::CalculateNewMesh() {
   auto& verts = myMesh_->vertices;
   for (size_t i = 0; i < verts.size(); ++i) verts[i].position = shear.apply(defaultVertices_[i]);
   myMesh_->touch();
-  if (auto* collider = node()->getComponent<MeshCollider>()) {
-    auto cm = std::make_shared<CollisionMesh>();
-    cm->positions.reserve(verts.size());
-    for (const auto& v : verts) cm->positions.push_back(v.position);
-    cm->indices = myMesh_->indices;
-    collider->setMesh(std::move(cm));
-  }
+  // A mesh collider on the object's node takes the sheared mesh too.
+  if (solid->node() == node())
+    if (auto* collider = node()->getComponent<MeshCollider>()) collider->refreshShape();
 }
 
 Vec3 ViewOptions::TransformPointUnscaled(const Node& n, const Vec3& position) {

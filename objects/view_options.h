@@ -29,6 +29,7 @@ namespace fp {
 
 class MeshRenderer;
 class ObjectManager;
+class XRBaseInteractable;
 class Registry;
 
 class ViewOptions : public Component {
@@ -57,8 +58,8 @@ class ViewOptions : public Component {
   void SetMaterial(MaterialRef mat);
   void SetSketchObject(bool isActive);
   // The select highlight, then the object manager's activation (interactor or none).
-  void SelectMe(const Interaction* e);
-  void ActivateMe(const Interaction* e);
+  void SelectMe(const InteractorInfo* e);
+  void ActivateMe(const InteractorInfo* e);
   void UnselectMe();
   void ChangeFluchtpunkteColor(Color newCol);
   void ChangeFluchtpunkteSize(float newSize);
@@ -98,16 +99,16 @@ class ViewOptions : public Component {
 
  private:
   void resolveRenderers();
-  void subscribe(InteractableEvents& events);
+  void subscribe(XRBaseInteractable& events);
   void buildMarkers();
   void forEachMaterial(const auto& fn);
   void colourMarkers(const Color& c);
   void applyUnselectedLook();
   void selectHighlight();
   void activationHighlight();
-  void hoverEnter(const Interaction* e);
-  void hoverExit(const Interaction* e);
-  void setHoverFlag(const Interaction* e, bool value);
+  void hoverEnter(const InteractorInfo* e);
+  void hoverExit(const InteractorInfo* e);
+  void setHoverFlag(const InteractorInfo* e, bool value);
   ObjectManager* manager();
 
   std::vector<Ref<MeshRenderer>> meshRenderers_;

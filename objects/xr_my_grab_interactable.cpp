@@ -4,29 +4,14 @@
 
 namespace fp {
 
-bool XRMyGrabInteractable::IsSelectableBy(const Component* interactor) const {
-  return interactor != nullptr && isActiveAndEnabled() && isSelectable;
-}
-
-void XRMyGrabInteractable::onPointerDown(const PointerEvent& e) {
-  if (e.kind == PointerKind::Ray) return;  // hands raise their own events
-  if (e.button == PointerButton::Left) activated.invoke(nullptr);
-  else if (e.button == PointerButton::Right) selectEntered.invoke(nullptr);
-}
-
-void XRMyGrabInteractable::onPointerEnter(const PointerEvent& e) {
-  if (e.kind != PointerKind::Ray) hoverEntered.invoke(nullptr);
-}
-
-void XRMyGrabInteractable::onPointerExit(const PointerEvent& e) {
-  if (e.kind != PointerKind::Ray) hoverExited.invoke(nullptr);
+bool XRMyGrabInteractable::isSelectableBy(XRBaseInteractor& interactor) {
+  return XRGrabInteractable::isSelectableBy(interactor) && isSelectable;
 }
 
 void registerXRMyGrabInteractable(Registry& r) {
-  r.add<XRMyGrabInteractable>("XRMyGrabInteractable")
+  r.add<XRMyGrabInteractable, XRGrabInteractable>("XRMyGrabInteractable")
       .setting("isSelectable", &XRMyGrabInteractable::isSelectable)
       .op("SetIsSelectable", &XRMyGrabInteractable::SetIsSelectable);
-  r.add<MarkerInteractable>("MarkerInteractable");
 }
 
 }  // namespace fp

@@ -1,36 +1,32 @@
-// XRMyGrabInteractable: a placed object's grab interactable, with a lock flag, that
-// also turns the mouse into the same interaction events the hands raise: a left press
-// raises `activated`, a right press `selectEntered`, entering and leaving raise the
-// hover events, each without event data.
+// XRMyGrabInteractable: a placed object's grab interactable, with a lock flag. Hands
+// may grab the object only while `isSelectable` is on; the mouse raises the same
+// interaction events the hands raise (a left press: activated; a right press: select
+// entered; entering and leaving: hover), without an interactor, as every interactable
+// of the toolkit does.
 //
 // Lives on the placed object's node beside ViewOptions and a rigid body; its events are
 // subscribed by ViewOptions. Main thread only.
 #pragma once
 
-#include "objects/interaction.h"
-#include "platform/ui/pointer_event.h"
+#include "platform/xr/grab_interactable.h"
 
 namespace fp {
 
 class Registry;
 
-class XRMyGrabInteractable : public InteractableEvents,
-                             public PointerDownHandler,
-                             public PointerEnterHandler,
-                             public PointerExitHandler {
+class XRMyGrabInteractable : public XRGrabInteractable {
  public:
   // ---- settings
   bool isSelectable = false;  // set from ViewOptions.isGrabable when the object starts
 
-  // Whether `interactor` may grab the object: the object must be selectable.
-  bool IsSelectableBy(const Component* interactor) const;
+  // The toolkit's own answer and the lock flag, both required.
+  bool isSelectableBy(XRBaseInteractor& interactor) override;
+  bool IsSelectableBy(XRBaseInteractor& interactor) { return isSelectableBy(interactor); }
   void SetIsSelectable(bool s) { isSelectable = s; }
-
-  void onPointerDown(const PointerEvent& e) override;
-  void onPointerEnter(const PointerEvent& e) override;
-  void onPointerExit(const PointerEvent& e) override;
 };
 
+// Registers XRMyGrabInteractable as a kind of XRGrabInteractable (register the XR
+// toolkit's types first so that it inherits their settings).
 void registerXRMyGrabInteractable(Registry& r);
 
 }  // namespace fp

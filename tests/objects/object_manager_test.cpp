@@ -61,12 +61,12 @@ TEST(ObjectManager, ActivatingAThenBLeavesOnlyBSelectedWithOneMenuAtB) {
   Node* a = ow.placeNow("Box", {-2, 0, 0});
   Node* b = ow.placeNow("Sphere", {2, 0, 0});
   ObjectManager& om = ow.manager();
-  ObjectsWorld::grab(a).activated.invoke(nullptr);
+  ObjectsWorld::grab(a).activated.invoke(ObjectsWorld::mouse());
   EXPECT_EQ(ObjectsWorld::solidMat(a)->getFloat("_selectionAmount"), 1);
   EXPECT_TRUE(ObjectsWorld::view(a).isActivated);
   Node* menu = om.objectMenu.get();
   ASSERT_NE(menu, nullptr);
-  ObjectsWorld::grab(b).activated.invoke(nullptr);
+  ObjectsWorld::grab(b).activated.invoke(ObjectsWorld::mouse());
   EXPECT_EQ(ObjectsWorld::solidMat(a)->getFloat("_selectionAmount"), 0);
   EXPECT_FALSE(ObjectsWorld::view(a).isActivated);
   ASSERT_EQ(om.selectedObjects.size(), 1u);
@@ -138,14 +138,14 @@ TEST(ObjectManager, MenuOpensAtARayHitFacingAlongTheNormal) {
   ObjectsWorld ow;
   Node* a = ow.placeNow("Box", {0, 0, 0});
   ObjectManager& om = ow.manager();
-  Interaction ray;
+  InteractorInfo ray;
   ray.isRay = true;
   ray.hitPoint = Vec3(0, 0, -0.5f);
   ray.hitNormal = Vec3(0, 0, -1);
   const MenuPose p = om.menuPose(*a, &ray);
   EXPECT_NEAR(glm::length(p.position - Vec3(0, 0, -0.6f)), 0, 1e-5f);
   EXPECT_NEAR(glm::length(p.rotation * kForward - Vec3(0, 0, -1)), 0, 1e-5f);
-  Interaction direct;  // no ray: the object's own pose
+  InteractorInfo direct;  // no ray: the object's own pose
   const MenuPose q = om.menuPose(*a, &direct);
   EXPECT_EQ(q.position, a->position());
 }
@@ -154,12 +154,12 @@ TEST(ObjectManager, ForbiddingMenusClosesTheOpenOneAndOpensNoNewOne) {
   ObjectsWorld ow;
   Node* a = ow.placeNow("Box", {0, 0, 0});
   ObjectManager& om = ow.manager();
-  ObjectsWorld::grab(a).activated.invoke(nullptr);
+  ObjectsWorld::grab(a).activated.invoke(ObjectsWorld::mouse());
   ASSERT_TRUE(om.objectMenu);
   om.SetObjectMenuPossible(false);
   EXPECT_FALSE(om.objectMenu);
   EXPECT_EQ(ObjectsWorld::solidMat(a)->getFloat("_selectionAmount"), 0);
-  ObjectsWorld::grab(a).activated.invoke(nullptr);
+  ObjectsWorld::grab(a).activated.invoke(ObjectsWorld::mouse());
   EXPECT_FALSE(om.objectMenu);
 }
 
@@ -268,6 +268,32 @@ TEST(ObjectManager, DumpListsObjectsAndSelection) {
   EXPECT_EQ(o["isLocked"], false);
   EXPECT_EQ(dump["selection"]["activatedObject"], a->path());
   EXPECT_EQ(dump["selection"]["selectedObjects"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+// The left hand's "Activate" (its trigger, or the comma key) with the ray on nothing.
+TEST(ObjectManager, TheLeftHandsActivateActionClearsTheSelection) {
+  ObjectsWorld ow;
+  Node* a = ow.placeNow("Box", {0, 0, 0});
+  ObjectManager& om = ow.manager();
+  om.SelectObject(a, nullptr);
+  auto* left = ow.tw->find("LeftHand")->getComponent<FakeHand>();
+  left->hovers = true;
+  ow.input->simulated().key(Key::Comma, true);
+  ow.tw.step(1);
+  ow.input->simulated().key(Key::Comma, false);
+  ow.tw.step(1);
+  EXPECT_EQ(om.selectedObjects.size(), 1u);
+  left->hovers = false;
+  ow.input->simulated().key(Key::Comma, true);
+  ow.tw.step(1);
+  EXPECT_TRUE(om.selectedObjects.empty());
+  EXPECT_FALSE(om.objectMenu);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "aids/register_aid_types.h"
 #include "frame/main_settings.h"
 #include "frame/register_frame_types.h"
+#include "frame/register_rig_types.h"
+#include "platform/input/input_service.h"
+#include "platform/input/player_input.h"
 #include "objects/object_links.h"
 #include "objects/object_manager.h"
 #include "objects/register_object_types.h"
@@ -27,6 +30,9 @@
 #include "platform/render/render_service.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/register_ui_types.h"
+#include "platform/xr/interactor.h"
+#include "platform/xr/render_mesh_source.h"
+#include "platform/xr/xr_types.h"
 #include "tests/support/test_world.h"
 
 namespace fp::test {
@@ -51,22 +57,12 @@ struct FakeGizmo : Component, GizmoControl {
   void SetObjectToModify(Node* o) override { target = o; }
 };
 
-// A hand's ray interactor, answering what the test sets.
+// What a hand's ray reports to the object manager, as the test sets it.
 struct FakeHand : Component, InteractorQuery {
   bool hovers = false;
   bool overUi = false;
-  std::optional<Vec3> hit, normal;
   bool hoversInteractable() const override { return hovers; }
   bool isOverUi() const override { return overUi; }
-  Interaction currentInteraction() override {
-    Interaction i;
-    i.interactor = node()->ref();
-    i.source = ref();
-    i.isRay = true;
-    i.hitPoint = hit;
-    i.hitNormal = normal;
-    return i;
-  }
 };
 
 inline const std::vector<std::string>& kindTemplates() {
@@ -76,28 +72,11 @@ inline const std::vector<std::string>& kindTemplates() {
   return names;
 }
 
-// A collision mesh for each renderer mesh, so colliders fit the shapes they show.
-inline MeshSource rendererMeshes() {
-  auto cache = std::make_shared<std::map<const Mesh*, std::pair<std::weak_ptr<Mesh>, CollisionMeshPtr>>>();
-  return [cache](const Node& n) -> CollisionMeshPtr {
-    auto* r = n.getComponent<MeshRenderer>();
-    if (!r) return nullptr;
-    MeshRef m = r->sharedMesh();
-    if (!m) return nullptr;
-    auto& slot = (*cache)[m.get()];
-    if (slot.second && !slot.first.expired() && slot.first.lock() == m) return slot.second;
-    auto cm = std::make_shared<CollisionMesh>();
-    for (const auto& v : m->vertices) cm->positions.push_back(v.position);
-    cm->indices = m->indices;
-    slot = {m, cm};
-    return cm;
-  };
-}
-
 struct ObjectsWorld {
   TestWorld tw;
   RenderService* render = nullptr;
   Physics* physics = nullptr;
+  InputService* input = nullptr;
 
   // `managerSettings` is merged into the ObjectManager's settings; `extraNodes` are added
   // to the scene.
@@ -108,7 +87,10 @@ struct ObjectsWorld {
     registerRenderTypes(r);
     registerPhysicsTypes(r);
     registerUiTypes(r);
+    registerInputTypes(r);
     registerFrameTypes(r);
+    registerRigTypes(r);
+    registerXrTypes(r);
     registerObjectTypes(r);
     registerAidTypes(r);
     r.add<FakeObjectMenu>("FakeObjectMenu");
@@ -116,7 +98,8 @@ struct ObjectsWorld {
     r.add<FakeHand>("FakeHand");
     render = &tw->addService(std::make_unique<RenderService>(tw.world(), std::make_unique<NullRenderer>(320, 240)));
     physics = &tw->addService(std::make_unique<Physics>(tw.world()));
-    physics->setMeshSource(rendererMeshes());
+    input = &tw->addService(std::make_unique<InputService>(tw.world()));
+    physics->setMeshSource(renderMeshSource());
     tw->assets().addTemplate("TestMenu", {{"name", "ObjectMenu"}, {"components", {{{"type", "FakeObjectMenu"}}}}});
     if (load) loadScene(std::move(managerSettings), std::move(extraNodes));
   }
@@ -145,8 +128,8 @@ struct ObjectsWorld {
          {"components", {{{"type", "MainSettings"}}, om}}},
         {{"id", "objects"}, {"name", "Objects"}},
         {{"id", "rig"}, {"name", "XR Rig"}, {"position", {0, 0, -3}}},
-        {{"id", "left"}, {"name", "LeftHand"}, {"tag", "Left"}, {"components", {{{"type", "FakeHand"}}}}},
-        {{"id", "right"}, {"name", "RightHand"}, {"tag", "Right"}, {"components", {{{"type", "FakeHand"}}}}},
+        {{"id", "left"}, {"name", "LeftHand"}, {"tag", "Left"}, {"components", {{{"type", "FakeHand"}}, {{"type", "XRBaseInteractor"}}}}},
+        {{"id", "right"}, {"name", "RightHand"}, {"tag", "Right"}, {"components", {{{"type", "FakeHand"}}, {{"type", "XRBaseInteractor"}}}}},
         {{"id", "gizmo"}, {"name", "Gizmo"}, {"components", {{{"type", "FakeGizmo"}}}}},
         {{"id", "cam"}, {"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 1, -10}},
          {"components", {{{"type", "Camera"}, {"farClipPlane", 5000}}}}},
@@ -161,6 +144,14 @@ struct ObjectsWorld {
   ObjectManager& manager() { return *tw->find("Managers")->getComponent<ObjectManager>(); }
   MainSettings& settings() { return *tw->find("Managers")->getComponent<MainSettings>(); }
   Node* fade() { return tw->find("FadeScreen"); }
+
+  // An event as a hand raises it, or as the mouse does (no interactor).
+  InteractionEvent handEvent(const char* hand) {
+    InteractionEvent e;
+    e.interactor = tw->find(hand)->getComponent<XRBaseInteractor>()->refAs<XRBaseInteractor>();
+    return e;
+  }
+  static InteractionEvent mouse() { return {}; }
 
   // A copy of a kind's template at a pose, registered when it starts (next frame).
   Node* place(const std::string& kind, const Vec3& pos, const Vec3& euler = {0, 0, 0}, const Vec3& scale = {1, 1, 1}) {

@@ -339,3 +339,21 @@ TEST(Slots, ASlotSurvivesTheProcessBeingKilledWhileItSaves) {
 
 }  // namespace
 }  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+TEST(Slots, AFigureKeepsItsPartsColoursThroughASaveAndALoad) {
+  ObjectsWorld ow;
+  ow.placeNow("SphereTree", {0, 0.5f, 0});
+  ASSERT_TRUE(ow.manager().SaveAs(kSlot));
+  load(ow);
+  auto list = objects(ow);
+  ASSERT_EQ(list.size(), 1u);
+  auto& parts = ObjectsWorld::view(list[0]).renderers();
+  ASSERT_GE(parts.size(), 2u);
+  EXPECT_NE(parts[0]->material(0)->getColor("_albedoColor"), parts[1]->material(0)->getColor("_albedoColor"));
+}
+
+}  // namespace
+}  // namespace fp::test

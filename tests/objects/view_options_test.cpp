@@ -6,12 +6,6 @@
 namespace fp::test {
 namespace {
 
-Interaction hand(World& w, const char* name) {
-  Interaction i;
-  i.interactor = w.find(name)->ref();
-  return i;
-}
-
 PointerEvent press(PointerButton b) {
   PointerEvent e;
   e.kind = PointerKind::Mouse;
@@ -65,19 +59,19 @@ TEST(ViewOptions, HoverNeverOverridesActivationAndAHandKeepsItAfterwards) {
   Node* a = ow.placeNow("Box", {0, 0, 0});
   auto& g = ObjectsWorld::grab(a);
   auto m = ObjectsWorld::solidMat(a);
-  const Interaction left = hand(ow.world(), "LeftHand");
-  g.hoverEntered.invoke(&left);
+  const InteractionEvent left = ow.handEvent("LeftHand");
+  g.hoverEntered.invoke(left);
   EXPECT_EQ(m->getFloat("_hoverAmount"), 1);
-  g.hoverExited.invoke(&left);
+  g.hoverExited.invoke(left);
   EXPECT_EQ(m->getFloat("_hoverAmount"), 0);
 
-  g.activated.invoke(nullptr);
-  g.hoverEntered.invoke(&left);
-  g.hoverEntered.invoke(nullptr);  // the mouse too
+  g.activated.invoke(ObjectsWorld::mouse());
+  g.hoverEntered.invoke(left);
+  g.hoverEntered.invoke(ObjectsWorld::mouse());  // the mouse too
   EXPECT_EQ(m->getFloat("_hoverAmount"), 0);  // activated: no hover look
   ow.manager().UnselectAll();
   EXPECT_EQ(m->getFloat("_hoverAmount"), 1);  // the left hand still hovers
-  g.hoverExited.invoke(&left);
+  g.hoverExited.invoke(left);
   ObjectsWorld::view(a).UnselectMe();
   EXPECT_EQ(m->getFloat("_hoverAmount"), 0);  // only the mouse hovers: not counted
   EXPECT_TRUE(ObjectsWorld::view(a).mouseHover());
@@ -87,14 +81,14 @@ TEST(ViewOptions, HoveringAMarkerHighlightsItsObject) {
   ObjectsWorld ow;
   Node* a = ow.placeNow("Box", {0, 0, 0});
   ViewOptions& vo = ObjectsWorld::view(a);
-  auto* marker = vo.markers()[2]->getComponent<InteractableEvents>();
+  auto* marker = vo.markers()[2]->getComponent<XRSimpleInteractable>();
   ASSERT_NE(marker, nullptr);
-  const Interaction right = hand(ow.world(), "RightHand");
-  marker->hoverEntered.invoke(&right);
+  const InteractionEvent right = ow.handEvent("RightHand");
+  marker->hoverEntered.invoke(right);
   EXPECT_TRUE(vo.rightHandHover());
   EXPECT_EQ(ObjectsWorld::solidMat(a)->getFloat("_hoverAmount"), 1);
   for (auto& mm : vo.markerMaterials()) EXPECT_EQ(mm->getColor("_albedoColor"), ow.manager().FluchtpunktColorHover);
-  marker->activated.invoke(&right);
+  marker->activated.invoke(right);
   EXPECT_EQ(ow.manager().activatedObject.get(), a);
 }
 
@@ -132,7 +126,10 @@ TEST(ViewOptions, LockedTemplateStartsNotGrabbableAndKinematic) {
   ObjectsWorld::view(a).isGrabable = false;
   ow.tw.step(1);
   EXPECT_FALSE(ObjectsWorld::grab(a).isSelectable);
-  EXPECT_FALSE(ObjectsWorld::grab(a).IsSelectableBy(&ObjectsWorld::grab(a)));
+  auto* hand = ow.tw->find("LeftHand")->getComponent<XRBaseInteractor>();
+  EXPECT_FALSE(ObjectsWorld::grab(a).IsSelectableBy(*hand));
+  ObjectsWorld::grab(a).SetIsSelectable(true);
+  EXPECT_TRUE(ObjectsWorld::grab(a).IsSelectableBy(*hand));
   EXPECT_TRUE(a->getComponent<Rigidbody>()->isKinematic);
 }
 

@@ -148,7 +148,11 @@ Task ObjectManager::fadeIn(int i) {
       rig->setPosition(myScene.PlayerPos);
       rig->setRotation(myScene.PlayerRotation);
     }
-    for (size_t k = 0; k < myScene.objects.size(); ++k) spawnChecked(myScene.objects[k], parsed->values[k]);
+    size_t made = 0;
+    for (size_t k = 0; k < myScene.objects.size(); ++k)
+      if (spawnChecked(myScene.objects[k], parsed->values[k])) ++made;
+    log().info("LoadFrom " + std::to_string(i) + ": " + std::to_string(made) + " of " +
+               std::to_string(myScene.objects.size()) + " objects loaded");
   }
   co_await fadeOut();
 }

@@ -38,3 +38,63 @@ TEST(DemoScene, ShowsThreeSolidsWithMarkersAndPerspectiveLines) {
 
 }  // namespace
 }  // namespace fp::test
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/assets.h"
+#include "platform/input/key.h"
+
+namespace fp::test {
+namespace {
+
+// A debug path for scripted runs: keys S and L ("DebugSave", "DebugLoad" of the left
+// hand's map) bound in the scene to saving and loading slot 3.
+TEST(DemoScene, KeysSaveAndLoadSlotThreeThroughTheSceneBindings) {
+  ObjectsWorld ow(nlohmann::json::object(), nlohmann::json::array(), false);
+  std::string error;
+  auto text = readTextFile(ow.tw->scenePath("objects_demo"));
+  ASSERT_TRUE(text);
+  auto scene = parseJsonText(*text, &error);
+  ASSERT_TRUE(scene) << error;
+  (*scene)["nodes"].push_back(nlohmann::json::parse(R"({
+    "id": "slotKeys", "name": "Slot Keys",
+    "components": [{"type": "PlayerInput", "actions": "input:MyXRI Input Actions", "defaultActionMap": "XRI LeftHand",
+      "actionEvents": [
+        {"action": "XRI LeftHand/DebugSave", "event": [{"target": "#managers/ObjectManager", "op": "SaveAs", "arg": 3}]},
+        {"action": "XRI LeftHand/DebugLoad", "event": [{"target": "#managers/ObjectManager", "op": "LoadFrom", "arg": 3}]}]}]})"));
+  auto err = ow.tw->loadSceneJson(*scene, "objects_demo");
+  ASSERT_FALSE(err) << err->message();
+  ow.tw.runFor(0.5);
+  auto tap = [&](Key k) {
+    ow.input->simulated().key(k, true);
+    ow.tw.step(1);
+    ow.input->simulated().key(k, false);
+    ow.tw.step(1);
+  };
+  ObjectManager& om = *ow.tw->find("Managers")->getComponent<ObjectManager>();
+  tap(Key::S);
+  const std::string saved = ow.world().prefs()->getString("save_3");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(parseScene(saved, nullptr)->scene.objects.size(), 3u);
+  Node* box = ow.tw->find("Objects/Box");
+  const Vec3 boxPos = box->position();
+  om.DespawnObject(box);
+  ow.tw.step(1);
+  EXPECT_EQ(om.objectsInScene.size(), 2u);
+  tap(Key::L);
+  ow.tw.runFor(1.2);
+  EXPECT_EQ(om.objectsInScene.size(), 3u);
+  EXPECT_TRUE(ow.tw.log().contains("LoadFrom 3: 3 of 3 objects loaded"));
+  Node* back = nullptr;
+  for (auto& r : om.objectsInScene)
+    if (ObjectsWorld::view(r.get()).geometryType == GeometryType::Box) back = r.get();
+  ASSERT_NE(back, nullptr);
+  EXPECT_NEAR(glm::length(back->position() - boxPos), 0, 0.02f);
+  // The player input forwards a key's start, performance and cancel alike: the load
+  // starts once and the two calls that follow while it runs are refused.
+  EXPECT_EQ(ow.tw.log().count("LoadFrom 3: refused while another slot is loading"), 2u);
+}
+
+}  // namespace
+}  // namespace fp::test

@@ -39,31 +39,16 @@ TEST(DemoScene, ShowsThreeSolidsWithMarkersAndPerspectiveLines) {
 }  // namespace
 }  // namespace fp::test
 
-#include <fstream>
-#include <sstream>
-
-#include "platform/core/assets.h"
 #include "platform/input/key.h"
 
 namespace fp::test {
 namespace {
 
-// A debug path for scripted runs: keys S and L ("DebugSave", "DebugLoad" of the left
-// hand's map) bound in the scene to saving and loading slot 3.
+// The demo scene's debug path for scripted runs: keys S and L ("DebugSave", "DebugLoad"
+// of the left hand's map) bound to saving and loading slot 3.
 TEST(DemoScene, KeysSaveAndLoadSlotThreeThroughTheSceneBindings) {
   ObjectsWorld ow(nlohmann::json::object(), nlohmann::json::array(), false);
-  std::string error;
-  auto text = readTextFile(ow.tw->scenePath("objects_demo"));
-  ASSERT_TRUE(text);
-  auto scene = parseJsonText(*text, &error);
-  ASSERT_TRUE(scene) << error;
-  (*scene)["nodes"].push_back(nlohmann::json::parse(R"({
-    "id": "slotKeys", "name": "Slot Keys",
-    "components": [{"type": "PlayerInput", "actions": "input:MyXRI Input Actions", "defaultActionMap": "XRI LeftHand",
-      "actionEvents": [
-        {"action": "XRI LeftHand/DebugSave", "event": [{"target": "#managers/ObjectManager", "op": "SaveAs", "arg": 3}]},
-        {"action": "XRI LeftHand/DebugLoad", "event": [{"target": "#managers/ObjectManager", "op": "LoadFrom", "arg": 3}]}]}]})"));
-  auto err = ow.tw->loadSceneJson(*scene, "objects_demo");
+  auto err = ow.tw->loadScene(ow.tw->scenePath("objects_demo"));
   ASSERT_FALSE(err) << err->message();
   ow.tw.runFor(0.5);
   auto tap = [&](Key k) {

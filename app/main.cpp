@@ -1,4 +1,5 @@
 // fluchtpunkt: the course. See `fluchtpunkt --help`.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -10,8 +11,7 @@
 namespace {
 
 int listScenes() {
-  const char* c = std::getenv("FLUCHTPUNKT_CONTENT");
-  const std::filesystem::path dir = std::filesystem::path(c && *c ? c : FP_SOURCE_DIR "/content") / "scenes";
+  const std::filesystem::path dir = fp::app::resolveContentRoot() / "scenes";
   std::vector<std::string> names;
   std::error_code ec;
   for (auto& e : std::filesystem::directory_iterator(dir, ec)) {

@@ -112,4 +112,9 @@ std::filesystem::path resolveDataDir(const Options& o) {
   return std::filesystem::current_path() / ".fluchtpunkt";
 }
 
+std::filesystem::path resolveContentRoot() {
+  if (const char* c = std::getenv("FLUCHTPUNKT_CONTENT"); c && *c) return c;
+  return std::filesystem::path(FP_SOURCE_DIR) / "content";
+}
+
 }  // namespace fp::app

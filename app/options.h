@@ -38,5 +38,7 @@ std::optional<OptionsError> parseOptions(const std::vector<std::string>& args, O
 std::string usageText();
 // The data folder: --data-dir, else $XDG_DATA_HOME/fluchtpunkt, else ~/.local/share/fluchtpunkt.
 std::filesystem::path resolveDataDir(const Options& o);
+// The packaged content: $FLUCHTPUNKT_CONTENT, else the source tree's content/.
+std::filesystem::path resolveContentRoot();
 
 }  // namespace fp::app

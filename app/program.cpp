@@ -28,11 +28,6 @@ namespace fp::app {
 
 namespace {
 
-std::filesystem::path contentRoot() {
-  if (const char* c = std::getenv("FLUCHTPUNKT_CONTENT"); c && *c) return c;
-  return std::filesystem::path(FP_SOURCE_DIR) / "content";
-}
-
 bool writeDump(World& world, const std::filesystem::path& path) {
   std::string err;
   if (!writeFileAtomic(path, world.dumpState().dump(2) + "\n", &err)) {
@@ -103,7 +98,7 @@ int runProgram(const Options& o) {
 
   const std::filesystem::path dataDir = resolveDataDir(o);
   WorldOptions wo;
-  wo.contentRoot = contentRoot();
+  wo.contentRoot = resolveContentRoot();
   World world(wo);
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);

@@ -92,6 +92,7 @@ struct Bench {
     for (int i = 0; i < count; ++i) {
       Node* n = world->instantiate(*t, Vec3((i % side) * 2.0f - side, 0.5f, (i / side) * 2.0f), quatFromEuler({0, i * 7.0f, 0}));
       n->getComponent<ViewOptions>()->isGrabable = false;
+      n->getComponent<ViewOptions>()->objectManager = manager->refAs<ObjectManager>();  // as a placing tool hands it over
       n->getComponent<Rigidbody>()->useGravity = false;
     }
     world->runFrame(0.011);
@@ -208,7 +209,7 @@ void BM_LoadSlot10kWithSpawning(benchmark::State& state) {
   }
   state.counters["objects"] = static_cast<double>(s.b.manager->objectsInScene.size());
 }
-BENCHMARK(BM_LoadSlot10kWithSpawning)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadSlot10kWithSpawning)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace fp

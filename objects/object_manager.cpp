@@ -209,6 +209,7 @@ Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& v
     if (auto* line = copy->getComponentInChildren<LineRenderer>(true)) line->positions = values.linePositions;
   if (auto* body = copy->getComponent<Rigidbody>()) body->useGravity = values.useGravity;
   ViewOptions* vo = viewOf(copy);
+  if (vo && !vo->objectManager) vo->objectManager = refAs<ObjectManager>();  // no search of the scene when it starts
   if (auto* grab = copy->getComponent<XRMyGrabInteractable>()) grab->isSelectable = !values.isLocked;
   if (vo) {
     vo->isGrabable = !values.isLocked;

@@ -36,8 +36,9 @@ struct Bench {
   Node* viewer = nullptr;
 
   // `markerColliders` false: markers without their trigger volumes (what the frame costs
-  // once marker triggers meet nothing but rays).
-  explicit Bench(bool markerColliders = true) {
+  // once marker triggers meet nothing but rays). `markerInteractables` false: markers
+  // without interactables either (they only add the XR manager's registration).
+  explicit Bench(bool markerColliders = true, bool markerInteractables = true) {
     WorldOptions o;
     o.echoLog = false;
     world = std::make_unique<World>(o);
@@ -54,11 +55,9 @@ struct Bench {
     world->addService(std::make_unique<RenderService>(*world, std::make_unique<NullRenderer>(1280, 720)));
     world->addService(std::make_unique<Physics>(*world)).setMeshSource(renderMeshSource());
     if (!markerColliders) {
-      world->assets().addTemplate(
-          "BareMarker", {{"name", "Fluchtpunkt"},
-                         {"layer", 10},
-                         {"components", {{{"type", "MeshRenderer"}, {"mesh", "mesh:sphere"}, {"materials", {"material:Marker"}}},
-                                         {{"type", "XRSimpleInteractable"}}}}});
+      nlohmann::json comps = {{{"type", "MeshRenderer"}, {"mesh", "mesh:sphere"}, {"materials", {"material:Marker"}}}};
+      if (markerInteractables) comps.push_back({{"type", "XRSimpleInteractable"}});
+      world->assets().addTemplate("BareMarker", {{"name", "Fluchtpunkt"}, {"layer", 10}, {"components", comps}});
     }
     nlohmann::json prefabs = nlohmann::json::array();
     for (const char* k : {"Sphere", "Box", "Ramp", "Cylinder", "Kegel", "Pyramid", "Line3D"})
@@ -154,8 +153,10 @@ BENCHMARK(BM_Frame1000BoxesNoSketch)->Unit(benchmark::kMillisecond);
 
 // ---- slots of 10,000 objects
 
+// Markers without collider and interactable, so that building 10,000 objects does not
+// wait on the XR manager's search of the scene for each marker.
 struct SlotBench {
-  Bench b;
+  Bench b{false, false};
   std::string text;
   SlotBench() {
     b.placeBoxes(10000, false);

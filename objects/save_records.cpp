@@ -21,6 +21,7 @@ class Writer {
  public:
   Writer(std::string& out, std::string* problem) : out_(out), problem_(problem) {}
   bool ok() const { return ok_; }
+  void atRecord(long i) { record_ = i; }
 
   void raw(std::string_view s) { out_.append(s); }
   void key(std::string_view k) {
@@ -96,12 +97,17 @@ class Writer {
 
  private:
   void fail(std::string_view field) {
-    if (ok_ && problem_) *problem_ = std::string(field) + " is not a finite number";
+    if (ok_ && problem_) {
+      // Labels of scene records are made only now, when they are needed.
+      *problem_ = record_ >= 0 ? "objects/" + std::to_string(record_) + "/" + std::string(field) : std::string(field);
+      *problem_ += " is not a finite number";
+    }
     ok_ = false;
   }
   std::string& out_;
   std::string* problem_;
   bool ok_ = true;
+  long record_ = -1;  // the scene record being written, for problem labels
 };
 
 void writeBase(Writer& w, const ObjectsValues& v) {
@@ -301,29 +307,33 @@ std::optional<std::string> toJson(const MyScene& s, std::string* problem) {
   for (size_t i = 0; i < s.objects.size() && w.ok(); ++i) {
     const SceneObject& o = s.objects[i];
     if (i) w.raw(",");
-    const std::string at = "objects/" + std::to_string(i);
+    w.atRecord(static_cast<long>(i));
+    char number[24];
     w.raw("{");
     w.key("geometryType");
-    w.raw(std::to_string(static_cast<int>(o.geometryType)));
+    auto r = std::to_chars(number, number + sizeof number, static_cast<int>(o.geometryType));
+    w.raw(std::string_view(number, static_cast<size_t>(r.ptr - number)));
     w.raw(",");
     w.key("position");
-    w.vec3(at + "/position", o.position);
+    w.vec3("position", o.position);
     w.raw(",");
     w.key("scale");
-    w.vec3(at + "/scale", o.scale);
+    w.vec3("scale", o.scale);
     w.raw(",");
     w.key("rotation");
-    w.quat(at + "/rotation", o.rotation);
+    w.quat("rotation", o.rotation);
     w.raw(",");
     w.key("objectInScene");
     w.raw("{\"id\":");
-    w.raw(std::to_string(o.objectInSceneId));
+    r = std::to_chars(number, number + sizeof number, o.objectInSceneId);
+    w.raw(std::string_view(number, static_cast<size_t>(r.ptr - number)));
     w.raw("}");
     w.raw(",");
     w.key("objectsValuesString");
     w.string(o.objectsValuesString);
     w.raw("}");
   }
+  w.atRecord(-1);
   w.raw("],");
   w.key("PlayerPos");
   w.vec3("PlayerPos", s.PlayerPos);

@@ -203,7 +203,9 @@ Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& v
     return nullptr;
   }
   World* w = world();
-  Node* copy = w ? w->instantiate(*t, spawnedObjectsParent.get()) : nullptr;
+  // Placed at the saved pose before its components wake, so its colliders never meet
+  // the other copies at the template's own place.
+  Node* copy = w ? w->instantiate(*t, record.position, record.rotation, spawnedObjectsParent.get()) : nullptr;
   if (!copy) return nullptr;
   if (record.geometryType == GeometryType::Line3D)
     if (auto* line = copy->getComponentInChildren<LineRenderer>(true)) line->positions = values.linePositions;

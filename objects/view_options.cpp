@@ -122,11 +122,12 @@ void ViewOptions::buildMarkers() {
   const Quat rot = node()->rotation();
   const auto positions = markerPositions(centre, rot, om->FluchtpunktDepth);
   for (size_t i = 0; i < positions.size(); ++i) {
-    Node* m = w->instantiate(*om->FluchtpunktPrefab, nullptr);
+    // Made in place and turned to look at the object.
+    const Vec3 toObject = centre - positions[i];
+    const Quat facing = glm::length(toObject) > 0 ? lookRotation(toObject, kUp) : Quat(1, 0, 0, 0);
+    Node* m = w->instantiate(*om->FluchtpunktPrefab, positions[i], facing, nullptr);
     if (!m) continue;
     m->setLocalScale(Vec3(om->Fluchtpunktsize));
-    m->setPosition(positions[i]);
-    m->lookAt(centre);
     m->setParent(holder, true);
     if (auto* events = m->getComponent<XRBaseInteractable>()) {
       subscribe(*events);

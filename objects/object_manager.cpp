@@ -195,7 +195,32 @@ Node* ObjectManager::SpawnObject(const SceneObject& record) {
   return spawnChecked(record, *values);
 }
 
-Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& values) {
+Node* ObjectManager::SpawnKind(int kind) {
+  if (!isValidGeometryType(kind)) {
+    log().warning("ObjectManager: no kind " + std::to_string(kind) + "; not spawned");
+    return nullptr;
+  }
+  SceneObject record;
+  record.geometryType = static_cast<GeometryType>(kind);
+  Vec3 eye(0, 1.6f, 0), heading = kForward;
+  if (World* w = world())
+    if (auto* render = w->service<RenderService>())
+      if (Camera* cam = render->mainCamera(); cam && cam->node()) {
+        eye = cam->node()->position();
+        const Vec3 f = cam->node()->forward();
+        if (glm::length(Vec2(f.x, f.z)) > 1e-3f) heading = glm::normalize(Vec3(f.x, 0, f.z));
+      }
+  // Three steps ahead, side by side in a row of five, so new objects never land inside
+  // each other; each turned to face the viewer.
+  const Vec3 side = glm::normalize(glm::cross(kUp, heading));
+  const float slot = static_cast<float>(static_cast<int>(objectsInScene.size() % 5) - 2);
+  record.position = eye + heading * 3.0f + side * (1.2f * slot);
+  record.position.y = std::max(eye.y - 0.6f, 0.6f);
+  record.rotation = lookRotation(-heading, kUp);
+  return spawnChecked(record, LineValues{}, true);
+}
+
+Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& values, bool keepLook) {
   const TemplateRef t = templateFor(record.geometryType);
   if (!t) {
     log().warning("ObjectManager: no template for kind " + std::string(geometryTypeName(record.geometryType)) + " (" +
@@ -207,7 +232,7 @@ Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& v
   // the other copies at the template's own place.
   Node* copy = w ? w->instantiate(*t, record.position, record.rotation, spawnedObjectsParent.get()) : nullptr;
   if (!copy) return nullptr;
-  if (record.geometryType == GeometryType::Line3D)
+  if (record.geometryType == GeometryType::Line3D && !keepLook)
     if (auto* line = copy->getComponentInChildren<LineRenderer>(true)) line->positions = values.linePositions;
   if (auto* body = copy->getComponent<Rigidbody>()) body->useGravity = values.useGravity;
   ViewOptions* vo = viewOf(copy);
@@ -217,11 +242,11 @@ Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& v
     vo->isGrabable = !values.isLocked;
     // A figure made of differently coloured parts saves its body's colour; painting every
     // part with it would lose the figure's look, so an unchanged colour is left alone.
-    if (vo->GetColor() != values.color) vo->SetColor(values.color);
+    if (!keepLook && vo->GetColor() != values.color) vo->SetColor(values.color);
   }
   copy->setPosition(record.position);
   copy->setRotation(record.rotation);
-  copy->setLocalScale(record.scale);
+  if (!keepLook) copy->setLocalScale(record.scale);
   objectsInScene.push_back(copy->ref());
   if (vo)
     if (auto m = vo->solidMaterial()) depthMaterialsInScene.push_back(std::move(m));
@@ -517,6 +542,7 @@ void registerObjectManager(Registry& r) {
       .setting("canvasGroup", &ObjectManager::canvasGroup)
       .setting("colorPerspectiveManager", &ObjectManager::colorPerspectiveManager)
       .opFn("AddObject", [](ObjectManager& m, Ref<Node> n) { m.AddObject(n.get()); })
+      .opFn("SpawnKind", [](ObjectManager& m, int kind) { m.SpawnKind(kind); })
       .opFn("DespawnObject", [](ObjectManager& m, Ref<Node> n) { m.DespawnObject(n.get()); })
       .op("DespawnAllObjects", &ObjectManager::DespawnAllObjects)
       .op("DespawnSelectedObject", &ObjectManager::DespawnSelectedObject)

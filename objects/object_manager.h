@@ -100,6 +100,10 @@ class ObjectManager : public Component, public MarkerRefresh {
   // A copy of the record's kind, placed and set up as saved; nullptr (with a warning)
   // when the kind has no template or the values text does not fit.
   Node* SpawnObject(const SceneObject& record);
+  // A fresh object of a kind (0..12) with its template's look, standing a few steps in
+  // front of the main camera beside the ones spawned before and falling onto what is
+  // below. The scene's spawn buttons call it. nullptr (with a warning) as SpawnObject.
+  Node* SpawnKind(int kind);
   void DespawnObject(Node* n);
   void DespawnAllObjects();
   void DespawnSelectedObject();
@@ -164,7 +168,8 @@ class ObjectManager : public Component, public MarkerRefresh {
   ViewOptions* viewOf(const Node* n) const;
   bool handClickedNothing(const Ref<Component>& hand) const;
   SceneObject recordOf(Node& n, std::string* problem);
-  Node* spawnChecked(const SceneObject& record, const LineValues& values);
+  // `keepLook`: leave the template's colours as they are (a fresh object, not a saved one).
+  Node* spawnChecked(const SceneObject& record, const LineValues& values, bool keepLook = false);
   Task fadeIn(int i);
   Task fadeOut();
 

@@ -483,8 +483,15 @@ void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
     impl_->ignoredLayers[a] |= 1u << b;
     impl_->ignoredLayers[b] |= 1u << a;
   } else {
+    const uint32_t before = impl_->ignoredLayers[a];
     impl_->ignoredLayers[a] &= ~(1u << b);
     impl_->ignoredLayers[b] &= ~(1u << a);
+    // Pairs refused earlier are not looked at again while they overlap; new proxies
+    // make the broadphase find them now.
+    if (before != impl_->ignoredLayers[a]) {
+      auto& objects = impl_->dynamics.getCollisionObjectArray();
+      for (int i = 0; i < objects.size(); ++i) impl_->dynamics.refreshBroadphaseProxy(objects[i]);
+    }
   }
 }
 

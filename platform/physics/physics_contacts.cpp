@@ -103,10 +103,10 @@ bool findListeners(const Collider& self, const Rigidbody* body) {
 bool Physics::Impl::pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
   const Side sa = sideOf(a), sb = sideOf(b);
   if (sa.body && sa.body == sb.body) return false;  // a body and its own parts or triggers
-  if (sa.trigger || sb.trigger) return true;        // triggers report everything
-  if (!sa.dynamic && !sb.dynamic) return false;     // static and kinematic solids pass
+  // Layers set to ignore each other never meet, triggers included.
   if (sa.layer >= 0 && sa.layer < 32 && ((ignoredLayers[sa.layer] >> (sb.layer & 31)) & 1u)) return false;
-  return true;
+  if (sa.trigger || sb.trigger) return true;     // triggers report everything else
+  return sa.dynamic || sb.dynamic;               // static and kinematic solids pass
 }
 
 ColliderRecord* Physics::Impl::resolve(const btCollisionObject* o, int index) const {

@@ -64,7 +64,8 @@ Bounds LineRenderer::worldBounds() {
   return b;
 }
 
-void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out) const {
+void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out,
+                               float pixelSize) const {
   out.vertices.clear();
   out.indices.clear();
   const auto pts = worldPositions();
@@ -87,8 +88,14 @@ void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool or
       if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kRight);
       side = glm::normalize(side);
       const float t = along[i] / total;
-      const float half = widthAt(t) * 0.5f;
-      const Color c = glm::mix(startColor, endColor, t);
+      const float width = widthAt(t);
+      Color c = glm::mix(startColor, endColor, t);
+      const float onePixel = orthographic ? pixelSize : pixelSize * glm::length(eye - pts[i]);
+      float half = width * 0.5f;
+      if (width > 0 && width < onePixel) {
+        half = onePixel * 0.5f;
+        c.a *= width / onePixel;
+      }
       const Vec3 n = glm::length(facing) > 0 ? glm::normalize(facing) : -kForward;
       out.vertices.push_back({pts[i] - side * half, n, {t, 0}, c});
       out.vertices.push_back({pts[i] + side * half, n, {t, 1}, c});

@@ -52,7 +52,12 @@ class LineRenderer : public RendererComponent {
   Bounds worldBounds() override;
   // Rebuilds `out` in world space as the ribbon seen by a camera at `eye` looking
   // along `viewForward` (orthographic cameras face every point the same way).
-  void buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out) const;
+  // `pixelSize`: the world size of one pixel, per unit of distance for a perspective
+  // camera, absolute for an orthographic one. Where the ribbon would be thinner than a
+  // pixel it is drawn one pixel wide with its alpha lowered to match: far lines fade
+  // out evenly instead of breaking into dots.
+  void buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out,
+                   float pixelSize = 0) const;
   // The ribbon mesh the render service fills per camera.
   const MeshRef& ribbon() { return ribbon_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include <time.h>
@@ -181,6 +182,9 @@ void RenderService::checkMaterial(const Material& m) {
 void RenderService::drawCamera(Camera& cam, const Light* light) {
   if (!cam.node()) return;
   ViewDesc v = viewFor(cam, light);
+  const float viewHeight = static_cast<float>(std::max(v.viewport.h, 1));
+  const float pixelSize = v.orthographic ? 2 * cam.orthographicSize / viewHeight
+                                         : 2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f) / viewHeight;
   items_.clear();
   casters_.clear();
   std::erase_if(renderers_, [](const Ref<RendererComponent>& r) { return !r; });
@@ -193,7 +197,7 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
     Vec3 center;
     bool missingMesh = false;
     if (auto* line = dynamic_cast<LineRenderer*>(r)) {
-      line->buildRibbon(v.eye, v.forward, v.orthographic, *line->ribbon());
+      line->buildRibbon(v.eye, v.forward, v.orthographic, *line->ribbon(), pixelSize);
       mesh = line->ribbon();
       if (mesh->indices.empty()) continue;
       center = mesh->bounds().center();

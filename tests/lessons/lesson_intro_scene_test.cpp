@@ -5,13 +5,16 @@
 
 #include <algorithm>
 
+#include "aids/register_aid_types.h"
 #include "frame/launch_options.h"
 #include "frame/register_rig_types.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/lesson_text.h"
+#include "objects/register_object_types.h"
 #include "platform/core/registry.h"
 #include "platform/input/input_service.h"
+#include "platform/physics/physics.h"
 #include "platform/input/player_input.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
@@ -19,6 +22,8 @@
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "platform/xr/render_mesh_source.h"
+#include "platform/xr/xr_types.h"
 #include "tests/lessons/lesson_harness.h"
 
 namespace fp::test {
@@ -32,6 +37,12 @@ class LessonIntroScene : public ::testing::Test {
     registerInputTypes(tw->registry());
     registerLessonTestTypes(tw->registry());
     registerRigTypes(tw->registry());
+    // The placed objects between the tree rows.
+    registerPhysicsTypes(tw->registry());
+    registerXrTypes(tw->registry());
+    registerObjectTypes(tw->registry());
+    registerAidTypes(tw->registry());
+    tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
     if (lang) tw->addService(std::make_unique<LaunchOptions>()).language = lang;
     tw->addService(std::make_unique<InputService>(tw.world()));  // the rigs bind their actions
     UiSystemOptions o;

@@ -222,6 +222,33 @@ TEST(ObjectManager, SpawningALineGivesItExactlyTheRecordsPoints) {
   EXPECT_EQ(ow.manager().objectsInScene.size(), 1u);
 }
 
+// Fresh objects from the spawn buttons: the template's own look, three steps in front of
+// the camera (at 0,1,-10 looking along +z), side by side, facing the viewer.
+TEST(ObjectManager, SpawnKindPlacesFreshObjectsInARowInFrontOfTheCamera) {
+  ObjectsWorld ow;
+  ObjectManager& om = ow.manager();
+  Node* fox = om.SpawnKind(static_cast<int>(GeometryType::Fox));
+  Node* box = om.SpawnKind(static_cast<int>(GeometryType::Box));
+  ASSERT_TRUE(fox && box);
+  EXPECT_NEAR(fox->position().z, -7, 1e-4);
+  EXPECT_NEAR(box->position().z, -7, 1e-4);
+  EXPECT_NEAR(std::abs(box->position().x - fox->position().x), 1.2f, 1e-4);
+  EXPECT_GE(fox->position().y, 0.6f - 1e-4);
+  EXPECT_NEAR(glm::dot(box->forward(), Vec3(0, 0, -1)), 1, 1e-4);  // faces the viewer
+  // The figure keeps its parts' colours; a fresh box stays the template's white.
+  std::string err;
+  auto foxTemplate = ow.tw->assets().templateFile("Fox", &err);
+  Node* reference = ow.tw->instantiate(*foxTemplate, {50, 0, 0}, Quat(1, 0, 0, 0));
+  EXPECT_EQ(ObjectsWorld::view(fox).GetColor(), ObjectsWorld::view(reference).GetColor());
+  EXPECT_EQ(fox->localScale(), reference->localScale());
+  EXPECT_EQ(ObjectsWorld::view(box).geometryType, GeometryType::Box);
+  ow.tw.step(1);
+  EXPECT_EQ(om.objectsInScene.size(), 3u);  // the reference copy registers too
+  for (int bad : {-1, 13})
+    EXPECT_EQ(om.SpawnKind(bad), nullptr);
+  EXPECT_EQ(ow.tw.log().count("ObjectManager: no kind 13; not spawned"), 1u);
+}
+
 TEST(ObjectManager, AKindWithoutATemplateIsSkippedWithAWarning) {
   nlohmann::json list = nlohmann::json::array({"template:Box"});
   ObjectsWorld ow(nlohmann::json{{"PrefabFiles", list}});

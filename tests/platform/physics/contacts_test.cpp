@@ -147,5 +147,26 @@ TEST_F(ContactsTest, IgnoredLayersPassThrough) {
   EXPECT_LT(ghost->node()->position().y, -1.0f);
 }
 
+// The layer matrix holds for triggers as well: a trigger on a layer set to ignore
+// another never hears that layer's colliders, and still hears the rest.
+TEST_F(ContactsTest, TriggersOnIgnoredLayersHearNothingFromThere) {
+  BoxCollider* volume = box("Volume", {0, 0, 0}, {2, 2, 2});
+  volume->isTrigger = true;
+  volume->node()->setLayer(10);
+  auto* rec = volume->node()->addComponent<ContactRecorder>();
+  SphereCollider* ignored = node("Ignored", {0, 0, 0})->addComponent<SphereCollider>();
+  ignored->node()->setLayer(10);
+  SphereCollider* heard = node("Heard", {0.5f, 0, 0})->addComponent<SphereCollider>();
+  physics->ignoreLayerCollision(10, 10);
+  w.step();
+  w.step();
+  EXPECT_EQ(rec->others, std::vector<std::string>{"Heard"});
+  physics->ignoreLayerCollision(10, 10, false);
+  w.step();
+  w.step();
+  EXPECT_EQ(rec->others, (std::vector<std::string>{"Heard", "Ignored"}));
+  (void)heard;
+}
+
 }  // namespace
 }  // namespace fp::test

@@ -46,6 +46,31 @@ TEST(LineRenderer, WidthAndColourFollowTheLength) {
   EXPECT_NEAR(glm::length(m.vertices[3].position - m.vertices[2].position), l->widthAt(1.0f / 3), 1e-5);
 }
 
+// A line thinner than a pixel keeps one pixel of width and gives up alpha instead, by
+// the share of the pixel it would cover; lines wider than a pixel are left alone.
+TEST(LineRenderer, SubPixelRibbonIsOnePixelWideWithAlphaByCoverage) {
+  test::RenderWorld rw;
+  auto* l = line(rw, {{0, 0, 10}, {0, 0, 100}});
+  l->startWidth = l->endWidth = 0.02f;
+  l->startColor = l->endColor = {0, 0, 0, 0.8f};
+  const float pixel = 0.001f;  // per unit of distance: 0.01 at the near end, 0.1 at the far end
+  Mesh m;
+  l->buildRibbon({0, 0, 0}, {0, 0, 1}, false, m, pixel);
+  ASSERT_EQ(m.vertices.size(), 4u);
+  EXPECT_NEAR(glm::length(m.vertices[1].position - m.vertices[0].position), 0.02f, 1e-6);
+  EXPECT_NEAR(m.vertices[0].color.a, 0.8f, 1e-6);
+  EXPECT_NEAR(glm::length(m.vertices[3].position - m.vertices[2].position), 0.1f, 1e-5);
+  EXPECT_NEAR(m.vertices[2].color.a, 0.8f * 0.2f, 1e-5);
+  // Orthographic: the pixel size is the same everywhere.
+  l->buildRibbon({0, 0, 0}, {0, 0, 1}, true, m, 0.04f);
+  EXPECT_NEAR(glm::length(m.vertices[3].position - m.vertices[2].position), 0.04f, 1e-5);
+  EXPECT_NEAR(m.vertices[2].color.a, 0.4f, 1e-5);
+  // A line of no width stays invisible.
+  l->startWidth = l->endWidth = 0;
+  l->buildRibbon({0, 0, 0}, {0, 0, 1}, false, m, pixel);
+  EXPECT_NEAR(glm::length(m.vertices[3].position - m.vertices[2].position), 0, 1e-6);
+}
+
 TEST(LineRenderer, WidthCurveReplacesStartAndEnd) {
   test::RenderWorld rw;
   auto* l = line(rw, {{0, 0, 0}, {1, 0, 0}});

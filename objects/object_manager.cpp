@@ -210,11 +210,11 @@ Node* ObjectManager::SpawnKind(int kind) {
         const Vec3 f = cam->node()->forward();
         if (glm::length(Vec2(f.x, f.z)) > 1e-3f) heading = glm::normalize(Vec3(f.x, 0, f.z));
       }
-  // Three steps ahead, side by side in a row of five, so new objects never land inside
+  // Five steps ahead, side by side in a row of five, so new objects never land inside
   // each other; each turned to face the viewer.
   const Vec3 side = glm::normalize(glm::cross(kUp, heading));
   const float slot = static_cast<float>(static_cast<int>(objectsInScene.size() % 5) - 2);
-  record.position = eye + heading * 3.0f + side * (1.2f * slot);
+  record.position = eye + heading * 5.0f + side * (1.5f * slot);
   record.position.y = std::max(eye.y - 0.6f, 0.6f);
   record.rotation = lookRotation(-heading, kUp);
   return spawnChecked(record, LineValues{}, true);

@@ -100,7 +100,7 @@ class ObjectManager : public Component, public MarkerRefresh {
   // A copy of the record's kind, placed and set up as saved; nullptr (with a warning)
   // when the kind has no template or the values text does not fit.
   Node* SpawnObject(const SceneObject& record);
-  // A fresh object of a kind (0..12) with its template's look, standing a few steps in
+  // A fresh object of a kind (0..12) with its template's look, standing five steps in
   // front of the main camera beside the ones spawned before and falling onto what is
   // below. The scene's spawn buttons call it. nullptr (with a warning) as SpawnObject.
   Node* SpawnKind(int kind);

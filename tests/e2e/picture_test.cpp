@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
 
@@ -34,6 +37,66 @@ TEST(Picture, StartSceneShowsSkyGroundAndTheLitSolid) {
   EXPECT_GT(front.r, front.g + 0.2f);
   EXPECT_GT(side.r, side.g + 0.2f);
   EXPECT_GT(std::abs(front.r - side.r) + std::abs(front.g - side.g), 0.05f);
+}
+
+// Where a few columns of the picture show perspective lines on the ground: the rows of
+// their pixels, counted down from the horizon, within the first `band` rows below it.
+struct LineRows {
+  int count = 0;
+  int nearest = -1;   // rows below the horizon of the line pixel closest to it
+  int farthest = -1;  // and of the one farthest from it
+};
+
+float luminance(const Color& c) { return (c.r + c.g + c.b) / 3; }
+
+LineRows lineRowsBelowHorizon(const Image& img, int x0, int x1, int band) {
+  LineRows out;
+  for (int x = x0; x <= x1; ++x) {
+    int horizon = -1;  // the first row of ground: greener than blue
+    for (int y = img.height / 3; y < 2 * img.height / 3 && horizon < 0; ++y)
+      if (img.pixel(x, y).b < img.pixel(x, y).g) horizon = y;
+    if (horizon < 0) continue;
+    // The ground's own brightness: the median of the rows below (lines are few).
+    std::vector<float> lum;
+    for (int y = horizon + 1; y < horizon + 3 * band && y < img.height; ++y) lum.push_back(luminance(img.pixel(x, y)));
+    std::nth_element(lum.begin(), lum.begin() + lum.size() / 2, lum.end());
+    const float ground = lum[lum.size() / 2];
+    for (int d = 1; d <= band; ++d)
+      if (luminance(img.pixel(x, horizon + d)) < ground - 0.1f) {
+        ++out.count;
+        if (out.nearest < 0 || d < out.nearest) out.nearest = d;
+        out.farthest = std::max(out.farthest, d);
+      }
+  }
+  return out;
+}
+
+// The first lesson's scene: the box, pyramid and cylinder between the tree rows stand
+// turned by 45 degrees, so their construction lines run to two vanishing points on the
+// horizon near the left and right edges. Beyond the trees, the lines come closer to the
+// horizon the nearer they are to the edge: they converge.
+TEST(Picture, LessonSceneShowsPerspectiveLinesConvergingOnTheHorizon) {
+  ProgramRun r;
+  const auto res = r.run({"--headless", "--device", "desktop", "--size", "1280x720", "--frames", "3", "--screenshot",
+                          r.file("lesson.png").string()});
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  std::string err;
+  auto img = loadImageFile(r.file("lesson.png"), &err);
+  ASSERT_TRUE(img) << err;
+  const int band = img->height / 20;
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right" : "left");
+    auto window = [&](float f) {
+      const int x = static_cast<int>(img->width * (right ? f : 1 - f));
+      return lineRowsBelowHorizon(*img, x - 4, x + 4, band);
+    };
+    const LineRows inner = window(0.80f), outer = window(0.92f);
+    ASSERT_GE(inner.count, 4);
+    ASSERT_GE(outer.count, 4);
+    EXPECT_LT(outer.farthest, 0.7f * inner.farthest);
+    EXPECT_LE(outer.nearest, inner.nearest);
+    EXPECT_LE(outer.nearest, 3);  // almost on the horizon
+  }
 }
 
 }  // namespace

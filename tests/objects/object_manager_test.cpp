@@ -223,16 +223,16 @@ TEST(ObjectManager, SpawningALineGivesItExactlyTheRecordsPoints) {
 }
 
 // Fresh objects from the spawn buttons: the template's own look, three steps in front of
-// the camera (at 0,1,-10 looking along +z), side by side, facing the viewer.
+// the camera (at 0,1,-10 looking along +z: five steps ahead), side by side, facing the viewer.
 TEST(ObjectManager, SpawnKindPlacesFreshObjectsInARowInFrontOfTheCamera) {
   ObjectsWorld ow;
   ObjectManager& om = ow.manager();
   Node* fox = om.SpawnKind(static_cast<int>(GeometryType::Fox));
   Node* box = om.SpawnKind(static_cast<int>(GeometryType::Box));
   ASSERT_TRUE(fox && box);
-  EXPECT_NEAR(fox->position().z, -7, 1e-4);
-  EXPECT_NEAR(box->position().z, -7, 1e-4);
-  EXPECT_NEAR(std::abs(box->position().x - fox->position().x), 1.2f, 1e-4);
+  EXPECT_NEAR(fox->position().z, -5, 1e-4);
+  EXPECT_NEAR(box->position().z, -5, 1e-4);
+  EXPECT_NEAR(std::abs(box->position().x - fox->position().x), 1.5f, 1e-4);
   EXPECT_GE(fox->position().y, 0.6f - 1e-4);
   EXPECT_NEAR(glm::dot(box->forward(), Vec3(0, 0, -1)), 1, 1e-4);  // faces the viewer
   // The figure keeps its parts' colours; a fresh box stays the template's white.

@@ -1,6 +1,7 @@
 #include "platform/xr/interaction_manager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +36,43 @@ XRInteractionManager::~XRInteractionManager() {
   for (auto* i : interactables_) i->manager_ = nullptr;
 }
 
+namespace {
+// The enabled managers of a world, in the order they were enabled, so that thousands of
+// interactables coming alive find theirs without searching the scene each time.
+class EnabledManagers : public Service {
+ public:
+  std::vector<Ref<XRInteractionManager>> list;
+  XRInteractionManager* first() {
+    std::erase_if(list, [](const Ref<XRInteractionManager>& r) { return !r || r->destroyed(); });
+    for (auto& r : list)
+      if (r->isActiveAndEnabled()) return r.get();
+    return nullptr;
+  }
+};
+
+EnabledManagers& enabledManagers(World& w) {
+  if (auto* s = w.service<EnabledManagers>()) return *s;
+  return w.addService(std::make_unique<EnabledManagers>());
+}
+}  // namespace
+
+void XRInteractionManager::onEnable() {
+  if (World* w = world()) {
+    auto& list = enabledManagers(*w).list;
+    if (std::none_of(list.begin(), list.end(), [&](const Ref<XRInteractionManager>& r) { return r.get() == this; }))
+      list.push_back(refAs<XRInteractionManager>());
+  }
+}
+
+void XRInteractionManager::onDisable() {
+  if (World* w = world())
+    std::erase_if(enabledManagers(*w).list, [&](const Ref<XRInteractionManager>& r) { return !r || r.get() == this; });
+}
+
 XRInteractionManager* XRInteractionManager::resolve(World& world, const Ref<XRInteractionManager>& preferred) {
   if (auto* m = preferred.get(); m && !m->destroyed()) return m;
+  if (auto* m = enabledManagers(world).first()) return m;
+  // One that is not enabled yet (its node comes later in the scene being built).
   if (auto* m = world.findObjectOfType<XRInteractionManager>()) return m;
   Node* n = world.createNode("XR Interaction Manager");
   auto* m = n->addComponent<XRInteractionManager>();

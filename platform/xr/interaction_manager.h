@@ -56,6 +56,8 @@ class XRInteractionManager : public Component {
   void dumpState(nlohmann::json& out) const override;
 
  protected:
+  void onEnable() override;
+  void onDisable() override;
   void update(float dt) override;
   void lateUpdate(float dt) override;
 

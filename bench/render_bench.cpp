@@ -7,9 +7,11 @@
 // adds waiting for the GPU to finish. The boxes benchmark reports the ratios to the
 // clear-only frame; the engine-only run (null back-end) shows our own share.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/render_service.h"
@@ -135,9 +138,71 @@ void BM_Render1000Boxes(benchmark::State& state) { run(state, 1000); }
 // lists, without any GL call.
 void BM_Render1000BoxesEngineOnly(benchmark::State& state) { run(state, 1000, false); }
 
+// The sketch scene on the null back-end: 1,000 boxes, 6,000 marker spheres and 24,000
+// two-point see-through lines, each line with its own material instance whose alpha
+// changes every frame, seen by one moving camera. Measures the service's CPU per camera
+// (ribbons, culling, material checks, sorting and draw lists).
+void BM_RenderBoxesMarkersAndLinesEngineOnly(benchmark::State& state) {
+  WorldOptions o;
+  o.echoLog = false;
+  World world(o);
+  auto& service = world.addService(std::make_unique<RenderService>(world, std::make_unique<NullRenderer>(1280, 720)));
+  Node* cam = world.createNode("Camera");
+  cam->addComponent<Camera>()->clearFlags = CameraClear::SolidColor;
+  world.createNode("Sun")->addComponent<Light>();
+  std::vector<Material*> lineMaterials;
+  for (int i = 0; i < 1000; ++i) {
+    Node* box = world.createNode("Box" + std::to_string(i));
+    box->setPosition({static_cast<float>(i % 32) - 16, 0.5f, static_cast<float>(i / 32) - 16});
+    box->setLocalScale(Vec3(0.8f));
+    auto* mr = box->addComponent<MeshRenderer>();
+    mr->mesh = {"mesh", "box"};
+    mr->materials = {{"material", "Default"}};
+    for (int k = 0; k < 6; ++k) {
+      Node* m = world.createNode("Marker", box);
+      m->setLocalPosition(Vec3(static_cast<float>(k % 2) - 0.5f, static_cast<float>(k / 2) * 0.5f - 0.5f, 0.5f));
+      m->setLocalScale(Vec3(0.1f));
+      auto* s = m->addComponent<MeshRenderer>();
+      s->mesh = {"mesh", "sphere"};
+      s->materials = {{"material", "Marker"}};
+    }
+    for (int k = 0; k < 24; ++k) {
+      Node* l = world.createNode("Line", box);
+      l->setLocalEulerAngles({static_cast<float>(k * 15), static_cast<float>(k * 7), 0});
+      auto* line = l->addComponent<LineRenderer>();
+      line->positions = {{0, 0, -1}, {0, 0, 1 + static_cast<float>(k)}};
+      line->materials = {{"material", "PerspectiveLine"}};
+      line->startWidth = line->endWidth = 0.05f;
+      line->castShadows = line->receiveShadows = false;
+      lineMaterials.push_back(line->material().get());
+    }
+  }
+  double t = 0;
+  auto step = [&] {
+    t += 0.011;
+    cam->setPosition({30 * static_cast<float>(std::sin(t)), 1.6f, -30 * static_cast<float>(std::cos(t))});
+    cam->lookAt(Vec3(0));
+    for (size_t i = 0; i < lineMaterials.size(); ++i)
+      lineMaterials[i]->setColor("_albedoColor", {0.05f, 0.05f, 0.1f, 0.5f + 0.4f * static_cast<float>(std::sin(t + static_cast<double>(i)))});
+    world.runFrame(0.011);
+  };
+  step();
+  step();
+  double cpu = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    step();
+    cpu += service.lastFrameCpuMs();
+    ++frames;
+  }
+  state.counters["submit_cpu_ms"] = cpu / static_cast<double>(frames);
+  state.counters["draw_calls"] = service.stats().drawCalls;
+}
+
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Render1000Boxes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Render1000BoxesEngineOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderBoxesMarkersAndLinesEngineOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace fp

@@ -21,8 +21,16 @@ float LineRenderer::widthAt(float t) const {
   t = std::clamp(t, 0.0f, 1.0f);
   float w = startWidth + (endWidth - startWidth) * t;
   if (!widthCurve.empty()) {
-    std::vector<Vec2> keys = widthCurve;
-    std::sort(keys.begin(), keys.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x; });
+    const auto byT = [](const Vec2& a, const Vec2& b) { return a.x < b.x; };
+    // Keys are usually written in order; sort a copy only when they are not.
+    std::vector<Vec2> sorted;
+    const std::vector<Vec2>* keysIn = &widthCurve;
+    if (!std::is_sorted(widthCurve.begin(), widthCurve.end(), byT)) {
+      sorted = widthCurve;
+      std::stable_sort(sorted.begin(), sorted.end(), byT);
+      keysIn = &sorted;
+    }
+    const std::vector<Vec2>& keys = *keysIn;
     if (t <= keys.front().x) {
       w = keys.front().y;
     } else if (t >= keys.back().x) {
@@ -41,13 +49,18 @@ float LineRenderer::widthAt(float t) const {
 }
 
 std::vector<Vec3> LineRenderer::worldPositions() const {
-  std::vector<Vec3> pts = positions;
+  std::vector<Vec3> pts;
+  worldPositions(pts);
+  return pts;
+}
+
+void LineRenderer::worldPositions(std::vector<Vec3>& out) const {
+  out.assign(positions.begin(), positions.end());
   if (!useWorldSpace && node()) {
     const Mat4& m = node()->worldMatrix();
-    for (auto& p : pts) p = Vec3(m * Vec4(p, 1));
+    for (auto& p : out) p = Vec3(m * Vec4(p, 1));
   }
-  if (loop && pts.size() > 2) pts.push_back(pts.front());
-  return pts;
+  if (loop && out.size() > 2) out.push_back(out.front());
 }
 
 Bounds LineRenderer::worldBounds() {
@@ -66,44 +79,52 @@ Bounds LineRenderer::worldBounds() {
 
 void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out,
                                float pixelSize) const {
-  out.vertices.clear();
-  out.indices.clear();
-  const auto pts = worldPositions();
-  if (pts.size() >= 2) {
-    std::vector<float> along(pts.size(), 0);
-    for (size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
-    const float total = along.back() > 0 ? along.back() : 1;
-    const Vec3 planeNormal = node() ? node()->forward() : kForward;
-    for (size_t i = 0; i < pts.size(); ++i) {
-      const Vec3 prev = pts[i > 0 ? i - 1 : i];
-      const Vec3 next = pts[i + 1 < pts.size() ? i + 1 : i];
-      Vec3 tangent = next - prev;
-      if (glm::length(tangent) < 1e-8f) tangent = kRight;
-      tangent = glm::normalize(tangent);
-      const Vec3 facing = alignment == LineAlignment::TransformZ ? planeNormal
-                          : orthographic                         ? -viewForward
-                                                                 : eye - pts[i];
-      Vec3 side = glm::cross(tangent, facing);
-      if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kUp);
-      if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kRight);
-      side = glm::normalize(side);
-      const float t = along[i] / total;
-      const float width = widthAt(t);
-      Color c = glm::mix(startColor, endColor, t);
-      const float onePixel = orthographic ? pixelSize : pixelSize * glm::length(eye - pts[i]);
-      float half = width * 0.5f;
-      if (width > 0 && width < onePixel) {
-        half = onePixel * 0.5f;
-        c.a *= width / onePixel;
-      }
-      const Vec3 n = glm::length(facing) > 0 ? glm::normalize(facing) : -kForward;
-      out.vertices.push_back({pts[i] - side * half, n, {t, 0}, c});
-      out.vertices.push_back({pts[i] + side * half, n, {t, 1}, c});
+  worldPositions(points_);
+  const std::vector<Vec3>& pts = points_;
+  if (pts.size() < 2) {
+    out.vertices.clear();
+    out.indices.clear();
+    out.touch();
+    return;
+  }
+  float length = 0;
+  for (size_t i = 1; i < pts.size(); ++i) length += glm::length(pts[i] - pts[i - 1]);
+  const float total = length > 0 ? length : 1;
+  const Vec3 planeNormal = alignment != LineAlignment::TransformZ ? kForward : node() ? node()->forward() : kForward;
+  out.vertices.resize(2 * pts.size());
+  float along = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (i > 0) along += glm::length(pts[i] - pts[i - 1]);
+    const Vec3 prev = pts[i > 0 ? i - 1 : i];
+    const Vec3 next = pts[i + 1 < pts.size() ? i + 1 : i];
+    Vec3 tangent = next - prev;
+    if (glm::length(tangent) < 1e-8f) tangent = kRight;
+    tangent = glm::normalize(tangent);
+    const Vec3 facing = alignment == LineAlignment::TransformZ ? planeNormal
+                        : orthographic                         ? -viewForward
+                                                               : eye - pts[i];
+    Vec3 side = glm::cross(tangent, facing);
+    if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kUp);
+    if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kRight);
+    side = glm::normalize(side);
+    const float t = along / total;
+    const float width = widthAt(t);
+    Color c = glm::mix(startColor, endColor, t);
+    const float onePixel = orthographic ? pixelSize : pixelSize * glm::length(eye - pts[i]);
+    float half = width * 0.5f;
+    if (width > 0 && width < onePixel) {
+      half = onePixel * 0.5f;
+      c.a *= width / onePixel;
     }
-    for (uint32_t i = 0; i + 1 < pts.size(); ++i) {
-      const uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
-      out.indices.insert(out.indices.end(), {a, b, d, a, d, c});
-    }
+    const Vec3 n = glm::length(facing) > 0 ? glm::normalize(facing) : -kForward;
+    out.vertices[2 * i] = {pts[i] - side * half, n, {t, 0}, c};
+    out.vertices[2 * i + 1] = {pts[i] + side * half, n, {t, 1}, c};
+  }
+  out.indices.resize(6 * (pts.size() - 1));
+  for (uint32_t i = 0; i + 1 < pts.size(); ++i) {
+    const uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+    uint32_t* q = &out.indices[6 * i];
+    q[0] = a, q[1] = b, q[2] = d, q[3] = a, q[4] = d, q[5] = c;
   }
   out.touch();
 }

@@ -46,12 +46,15 @@ class LineRenderer : public RendererComponent {
   void setPositions(std::vector<Vec3> points) { positions = std::move(points); }
   // Line width at t in [0, 1] along the line (multiplier included).
   float widthAt(float t) const;
-  // Points in world space.
+  // Points in world space (the closing point included for a loop).
   std::vector<Vec3> worldPositions() const;
+  // The same into `out` (its storage reused).
+  void worldPositions(std::vector<Vec3>& out) const;
 
   Bounds worldBounds() override;
   // Rebuilds `out` in world space as the ribbon seen by a camera at `eye` looking
   // along `viewForward` (orthographic cameras face every point the same way).
+  // Reuses the storage of `out`, so rebuilding the same line does not allocate.
   // `pixelSize`: the world size of one pixel, per unit of distance for a perspective
   // camera, absolute for an orthographic one. Where the ribbon would be thinner than a
   // pixel it is drawn one pixel wide with its alpha lowered to match: far lines fade
@@ -66,6 +69,8 @@ class LineRenderer : public RendererComponent {
 
  private:
   MeshRef ribbon_ = std::make_shared<Mesh>("line");
+  // World points of the last ribbon built, kept so rebuilding does not allocate.
+  mutable std::vector<Vec3> points_;
 };
 
 }  // namespace fp

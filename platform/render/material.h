@@ -78,6 +78,14 @@ class Material {
 
   // Grows with every change; the renderer refreshes what it caches from it.
   uint64_t version() const { return version_; }
+  // True the first time `checker` (a render service) asks about this version, so it
+  // looks for unknown properties once per change rather than once per draw.
+  bool firstCheckOfVersion(const void* checker) const {
+    if (checker_ == checker && checkedVersion_ == version_) return false;
+    checker_ = checker;
+    checkedVersion_ = version_;
+    return true;
+  }
 
  private:
   void set(std::string_view name, PropertyValue v);
@@ -90,6 +98,8 @@ class Material {
   int renderQueue_ = 2000;
   bool cullBackFaces_ = true;
   uint64_t version_ = 1;
+  mutable const void* checker_ = nullptr;
+  mutable uint64_t checkedVersion_ = 0;
 };
 
 }  // namespace fp

@@ -6,7 +6,7 @@
 
 namespace fp {
 
-MeshRef MeshRenderer::sharedMesh() {
+const MeshRef& MeshRenderer::drawMesh() {
   if (mesh_ && mesh == resolvedFrom_) return mesh_;
   resolvedFrom_ = mesh;
   if (mesh.empty()) {

@@ -15,7 +15,10 @@ class MeshRenderer : public RendererComponent {
   AssetRef mesh{"mesh", "cube"};
 
   // The mesh drawn (resolved from the setting); never nullptr inside a render world.
-  MeshRef sharedMesh();
+  MeshRef sharedMesh() { return drawMesh(); }
+  // The same without a copy of the handle (the render service's per-frame path); the
+  // reference lasts until the setting or setMesh() changes it.
+  const MeshRef& drawMesh();
   // Draws `m` instead of the named mesh (registered under its name for copies).
   void setMesh(MeshRef m);
   Bounds worldBounds() override;

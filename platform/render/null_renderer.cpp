@@ -4,11 +4,19 @@ namespace fp {
 
 void NullRenderer::beginFrame() {
   views_.clear();
+  viewsAreLast_ = false;
   current_ = {};
   currentScreenCanvases_ = 0;
 }
 
+void NullRenderer::ownViews() {
+  if (!viewsAreLast_) return;
+  views_ = last_;
+  viewsAreLast_ = false;
+}
+
 void NullRenderer::drawView(const ViewDesc& view, const std::vector<DrawItem>& items, const std::vector<DrawItem>&) {
+  ownViews();
   views_.push_back({view, items, 0});
   ++current_.views;
   current_.drawCalls += static_cast<int>(items.size());
@@ -21,6 +29,7 @@ void NullRenderer::drawView(const ViewDesc& view, const std::vector<DrawItem>& i
 }
 
 void NullRenderer::drawWorldCanvas(const ViewDesc&, const UiCanvasDraw& canvas) {
+  ownViews();
   if (!views_.empty()) ++views_.back().worldCanvases;
   current_.uiBatches += static_cast<int>(canvas.batches.size());
 }
@@ -47,7 +56,11 @@ Image NullRenderer::readPixels(const TextureRef& target) {
 }
 
 void NullRenderer::endFrame() {
-  last_ = views_;
+  if (!viewsAreLast_) {
+    last_ = std::move(views_);
+    views_.clear();
+    viewsAreLast_ = true;
+  }
   stats_ = current_;
   screenCanvases_ = currentScreenCanvases_;
 }

@@ -37,13 +37,19 @@ class NullRenderer final : public Renderer {
 
   // The views of the last finished frame (and of the current one while it runs).
   const std::vector<ViewRecord>& lastFrame() const { return last_; }
-  const std::vector<ViewRecord>& currentFrame() const { return views_; }
+  const std::vector<ViewRecord>& currentFrame() const { return viewsAreLast_ ? last_ : views_; }
   int screenCanvases() const { return screenCanvases_; }
   int blits() const { return blits_; }
 
  private:
+  // Views drawn outside a frame add to the last frame's, as a copy of its own.
+  void ownViews();
+
   int width_, height_;
   std::vector<ViewRecord> views_, last_;
+  // After a frame its views move to last_ instead of being copied; views_ then reads
+  // as last_ until the next frame begins (or a view is drawn outside a frame).
+  bool viewsAreLast_ = false;
   std::map<const Texture*, Color> cleared_;
   Color screenClear_{0, 0, 0, 1};
   int screenCanvases_ = 0, currentScreenCanvases_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,10 @@ void removeFrom(std::vector<Ref<T>>& list, T& c) {
   std::erase_if(list, [&](const Ref<T>& r) { return !r || r.get() == &c; });
 }
 
+// Where removed renderers are dropped from the list: rarely enough that a scene
+// removing a few renderers a frame does not rebuild the index each time.
+bool worthCompacting(size_t empty, size_t total) { return empty > 64 + total / 4; }
+
 }  // namespace
 
 RenderService::RenderService(World& world, std::unique_ptr<Renderer> renderer)
@@ -63,8 +68,42 @@ RenderService::RenderService(World& world, std::unique_ptr<Renderer> renderer)
 
 RenderService::~RenderService() = default;
 
-void RenderService::addRenderer(RendererComponent& r) { addUnique(renderers_, r); }
-void RenderService::removeRenderer(RendererComponent& r) { removeFrom(renderers_, r); }
+void RenderService::addRenderer(RendererComponent& r) {
+  if (auto it = rendererIndex_.find(&r); it != rendererIndex_.end()) {
+    RendererEntry& old = renderers_[it->second];
+    if (old.component == &r && old.ref.alive()) return;
+    // A renderer that died unregistered at the same address: its entry is dead.
+    if (old.component) {
+      old = {};
+      ++emptyRenderers_;
+    }
+  }
+  RendererEntry e;
+  e.ref = r.refAs<RendererComponent>();
+  e.component = &r;
+  e.line = dynamic_cast<LineRenderer*>(&r);
+  if (!e.line) e.mesh = dynamic_cast<MeshRenderer*>(&r);
+  rendererIndex_[&r] = renderers_.size();
+  renderers_.push_back(std::move(e));
+}
+
+void RenderService::removeRenderer(RendererComponent& r) {
+  auto it = rendererIndex_.find(&r);
+  if (it == rendererIndex_.end()) return;
+  RendererEntry& e = renderers_[it->second];
+  if (e.component) {
+    e = {};
+    ++emptyRenderers_;
+  }
+  rendererIndex_.erase(it);
+}
+
+void RenderService::dropDeadRenderers() {
+  std::erase_if(renderers_, [](const RendererEntry& e) { return !e.component || !e.ref.alive(); });
+  rendererIndex_.clear();
+  for (size_t i = 0; i < renderers_.size(); ++i) rendererIndex_[renderers_[i].component] = i;
+  emptyRenderers_ = 0;
+}
 void RenderService::addCamera(Camera& c) { addUnique(cameras_, c); }
 void RenderService::removeCamera(Camera& c) { removeFrom(cameras_, c); }
 void RenderService::addLight(Light& l) { addUnique(lights_, l); }
@@ -121,7 +160,6 @@ void RenderService::onRender(World&) {
   for (const auto* c : screen) renderer_->drawScreenCanvas(*c);
   renderer_->endFrame();
   inFrame_ = false;
-  if (checked_.size() > 4096) checked_.clear();
   lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   lastFrameCpuMs_ = threadCpuMs() - cpuStart;
 }
@@ -168,9 +206,7 @@ ViewDesc RenderService::viewFor(Camera& cam, const Light* light) {
 }
 
 void RenderService::checkMaterial(const Material& m) {
-  uint64_t& seen = checked_[&m];
-  if (seen == m.version()) return;
-  seen = m.version();
+  if (!m.firstCheckOfVersion(this)) return;
   const auto& sh = m.shader();
   if (!sh || sh->placeholder) return;
   for (const auto& name : m.unknownProperties())
@@ -185,59 +221,77 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
   const float viewHeight = static_cast<float>(std::max(v.viewport.h, 1));
   const float pixelSize = v.orthographic ? 2 * cam.orthographicSize / viewHeight
                                          : 2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f) / viewHeight;
+  if (worthCompacting(emptyRenderers_, renderers_.size())) dropDeadRenderers();
+  unsorted_.clear();
   items_.clear();
   casters_.clear();
-  std::erase_if(renderers_, [](const Ref<RendererComponent>& r) { return !r; });
-  for (auto& ref : renderers_) {
-    RendererComponent* r = ref.get();
+  keys_.clear();
+  const Mat4 identity(1.0f);
+  for (RendererEntry& e : renderers_) {
+    RendererComponent* r = e.component;
+    if (!r) continue;
+    if (!e.ref.alive()) {  // destroyed without being removed
+      e.component = nullptr;
+      ++emptyRenderers_;
+      continue;
+    }
     Node* n = r->node();
     if (!n || !r->isActiveAndEnabled() || !cam.cullingMask.contains(n->layer())) continue;
-    MeshRef mesh;
-    Mat4 model(1.0f);
+    const MeshRef* mesh = nullptr;
+    const Mat4* model = &identity;
     Vec3 center;
     bool missingMesh = false;
-    if (auto* line = dynamic_cast<LineRenderer*>(r)) {
-      line->buildRibbon(v.eye, v.forward, v.orthographic, *line->ribbon(), pixelSize);
-      mesh = line->ribbon();
-      if (mesh->indices.empty()) continue;
-      center = mesh->bounds().center();
-    } else if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-      mesh = mr->sharedMesh();
-      if (!mesh) continue;
-      missingMesh = assets_.isPlaceholder(*mesh);
-      model = n->worldMatrix();
-      center = Vec3(model * Vec4(mesh->bounds().center(), 1));
+    if (e.line) {
+      e.line->buildRibbon(v.eye, v.forward, v.orthographic, *e.line->ribbon(), pixelSize);
+      mesh = &e.line->ribbon();
+      if ((*mesh)->indices.empty()) continue;
+      center = (*mesh)->bounds().center();
+    } else if (e.mesh) {
+      mesh = &e.mesh->drawMesh();
+      if (!*mesh) continue;
+      missingMesh = assets_.isPlaceholder(**mesh);
+      model = &n->worldMatrix();
+      center = Vec3(*model * Vec4((*mesh)->bounds().center(), 1));
     } else {
       continue;
     }
     const float dist = v.orthographic ? glm::dot(center - v.eye, v.forward) : glm::length(center - v.eye);
-    const auto mats = r->drawMaterials();
-    if (mats.empty()) {
-      world_.log().warningOnce("no-material:" + n->path(), "renderer on '" + n->path() + "' has no material; drawing magenta");
-    }
-    const size_t passes = std::max<size_t>(mats.size(), 1);
-    for (size_t i = 0; i < passes; ++i) {
-      MaterialRef m = i < mats.size() ? mats[i] : nullptr;
-      if (!m || missingMesh) m = placeholder_;
+    // NaN would break the sort's ordering; such an item sorts as farthest.
+    const float sortDist = std::isnan(dist) ? std::numeric_limits<float>::infinity() : dist;
+    const bool casterKind = !e.line;
+    auto pass = [&](const MaterialRef& slot) {
+      const MaterialRef& m = (!slot || missingMesh) ? placeholder_ : slot;
       checkMaterial(*m);
-      DrawItem item{mesh, m, model, dist, r->castShadows, r->receiveShadows};
-      if (v.light.shadows && r->castShadows && !m->transparent() && dist < kShadowDistance &&
-          !dynamic_cast<LineRenderer*>(r))
-        casters_.push_back(item);
-      items_.push_back(std::move(item));
+      const int queue = m->renderQueue();
+      keys_.push_back({queue, queue >= kTransparentQueue, sortDist, m->shader().get(), mesh->get(),
+                       static_cast<uint32_t>(unsorted_.size())});
+      unsorted_.push_back(DrawItem{*mesh, m, *model, dist, r->castShadows, r->receiveShadows});
+      if (v.light.shadows && r->castShadows && !m->transparent() && dist < kShadowDistance && casterKind)
+        casters_.push_back(unsorted_.back());
+    };
+    if (r->forEachDrawMaterial(pass) == 0) {
+      world_.log().warningOnce("no-material:" + n->path(), "renderer on '" + n->path() + "' has no material; drawing magenta");
+      pass(nullptr);
     }
   }
-  std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-    const int qa = a.material->renderQueue(), qb = b.material->renderQueue();
-    const bool ta = qa >= kTransparentQueue, tb = qb >= kTransparentQueue;
-    if (ta != tb) return !ta;
-    if (qa != qb) return qa < qb;
-    if (ta) return a.distance > b.distance;  // back to front
-    // Same shader and mesh side by side, so the back-end can draw them as one.
-    if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.distance < b.distance;  // front to back
+  // Opaque first, by queue, then same shader and mesh side by side (so the back-end can
+  // draw them as one) front to back; transparent by queue, back to front. Ties keep the
+  // order the renderers were enabled in.
+  std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.transparent) {
+      if (a.distance != b.distance) return a.distance > b.distance;
+      return a.index < b.index;
+    }
+    const std::less<const void*> before;
+    if (a.shader != b.shader) return before(a.shader, b.shader);
+    if (a.mesh != b.mesh) return before(a.mesh, b.mesh);
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.index < b.index;
   });
+  items_.reserve(keys_.size());
+  for (const SortKey& k : keys_) items_.push_back(std::move(unsorted_[k.index]));
 
   if (!casters_.empty()) {
     // Fit the light's view around the casters near the eye.

@@ -30,6 +30,8 @@ namespace fp {
 
 class Camera;
 class Light;
+class LineRenderer;
+class MeshRenderer;
 class RendererComponent;
 
 class RenderService : public Service {
@@ -91,20 +93,42 @@ class RenderService : public Service {
   void dumpState(nlohmann::json& out) const override;
 
  private:
+  // A registered renderer with its kind found once (not per camera).
+  struct RendererEntry {
+    Ref<RendererComponent> ref;
+    RendererComponent* component = nullptr;  // valid while `ref` is alive
+    LineRenderer* line = nullptr;
+    MeshRenderer* mesh = nullptr;
+  };
+  // What the draw order compares, with the item's place in items_ (ties keep it).
+  struct SortKey {
+    int queue;
+    bool transparent;
+    float distance;
+    const void* shader;
+    const void* mesh;
+    uint32_t index;
+  };
+
   ViewDesc viewFor(Camera& camera, const Light* light);
   void drawCamera(Camera& camera, const Light* light);
   void checkMaterial(const Material& m);
+  void dropDeadRenderers();
 
   World& world_;
   std::unique_ptr<Renderer> renderer_;
   RenderAssets assets_;
   std::function<void(UiDrawList&)> uiSource_;
   UiDrawList ui_;
-  std::vector<Ref<RendererComponent>> renderers_;
+  // In the order they were enabled; removed ones are left empty until the next camera.
+  std::vector<RendererEntry> renderers_;
+  std::unordered_map<const RendererComponent*, size_t> rendererIndex_;
+  size_t emptyRenderers_ = 0;
   std::vector<Ref<Camera>> cameras_;
   std::vector<Ref<Light>> lights_;
-  std::unordered_map<const Material*, uint64_t> checked_;
-  std::vector<DrawItem> items_, casters_;
+  // Per camera, kept between cameras so their storage is reused.
+  std::vector<DrawItem> unsorted_, items_, casters_;
+  std::vector<SortKey> keys_;
   MaterialRef placeholder_;
   double lastFrameMs_ = 0;
   double lastFrameCpuMs_ = 0;

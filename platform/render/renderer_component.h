@@ -40,6 +40,14 @@ class RendererComponent : public Component {
   bool hasOwnMaterial(size_t i = 0);
   // What draws: own copy or shared material, per slot.
   std::vector<MaterialRef> drawMaterials();
+  // The same without building a list: calls f(const MaterialRef&) per slot, in order
+  // (entries may be null). Returns the number of slots.
+  template <class F>
+  size_t forEachDrawMaterial(F&& f) {
+    resolve();
+    for (const auto& s : slots_) f(s.own ? s.own : s.shared);
+    return slots_.size();
+  }
 
   // Axis-aligned bounds in world space.
   virtual Bounds worldBounds() = 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -154,8 +155,12 @@ namespace fp {
 
 template <class T>
 T* Node::getComponent() const {
-  for (auto& c : components_)
+  for (auto& c : components_) {
+    // The exact type is the common case and far cheaper to check than a cast.
+    if constexpr (std::is_base_of_v<Component, T>)
+      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
   return nullptr;
 }
 

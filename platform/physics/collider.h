@@ -12,6 +12,8 @@
 // refreshShape() after the mesh changed. Main thread only.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,29 @@ struct ShapeDesc {
   bool operator==(const ShapeDesc&) const = default;
 };
 
+// The mesh a node shows, with its bounds worked out once when it is looked up (colliders
+// are sized at every step; walking the vertices each time would cost more than the rest).
+struct NodeMesh {
+  CollisionMeshPtr mesh;
+  std::optional<Aabb> bounds;  // of mesh; nullopt without a mesh or for an empty one
+  static NodeMesh of(CollisionMeshPtr m) {
+    NodeMesh n;
+    n.bounds = m ? m->bounds() : std::nullopt;
+    n.mesh = std::move(m);
+    return n;
+  }
+};
+
+// Every setting a collider's shape is made from, packed so that a step can tell cheaply
+// that none changed (and skip working the shape out again). Unset fitted values leave
+// their flag bit clear.
+struct ShapeKey {
+  std::array<float, 8> values{};
+  uint32_t flags = 0;
+  const void* mesh = nullptr;  // an explicit mesh, by identity
+  bool operator==(const ShapeKey&) const = default;
+};
+
 class Collider : public Component {
  public:
   ~Collider() override;
@@ -69,10 +94,12 @@ class Collider : public Component {
 
   // The shape for the current settings, the node's mesh and the node's world scale;
   // nullopt (with `problem` set) when it cannot be built.
-  virtual std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  virtual std::optional<ShapeDesc> shapeDesc(const NodeMesh& nodeMesh, const Vec3& scale,
                                              std::string& problem) const = 0;
   // Whether shapeDesc reads the node's mesh.
   virtual bool usesNodeMesh() const { return true; }
+  // The settings shapeDesc reads besides the mesh and scale; equal keys give equal shapes.
+  virtual ShapeKey shapeKey() const = 0;
 
   void dumpState(nlohmann::json& out) const override;
 

@@ -11,16 +11,18 @@ class BoxCollider : public Collider {
  public:
   FittedVec3 center;  // node space; from the mesh bounds when unset
   FittedVec3 size;    // node space; from the mesh bounds when unset, else (1, 1, 1)
-  std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  std::optional<ShapeDesc> shapeDesc(const NodeMesh& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
+  ShapeKey shapeKey() const override;
 };
 
 class SphereCollider : public Collider {
  public:
   FittedVec3 center;
   FittedFloat radius;  // from the mesh's largest extent when unset, else 0.5
-  std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  std::optional<ShapeDesc> shapeDesc(const NodeMesh& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
+  ShapeKey shapeKey() const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -29,8 +31,9 @@ class CapsuleCollider : public Collider {
   FittedFloat radius;  // from the mesh when unset, else 0.5
   FittedFloat height;  // end to end; from the mesh when unset, else 2
   int direction = 1;   // axis: 0 x, 1 y, 2 z
-  std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  std::optional<ShapeDesc> shapeDesc(const NodeMesh& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
+  ShapeKey shapeKey() const override;
 };
 
 // The node's own triangles. Concave meshes are static or follow a kinematic body; a
@@ -44,8 +47,9 @@ class MeshCollider : public Collider {
   void setMesh(CollisionMeshPtr mesh);
   const CollisionMeshPtr& explicitMesh() const { return mesh_; }
 
-  std::optional<ShapeDesc> shapeDesc(const CollisionMeshPtr& nodeMesh, const Vec3& scale,
+  std::optional<ShapeDesc> shapeDesc(const NodeMesh& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
+  ShapeKey shapeKey() const override;
   bool usesNodeMesh() const override { return !mesh_; }
 
  private:

@@ -42,13 +42,13 @@ Physics::Impl::Impl(World& w, Physics& p) : world(w), owner(p) {
   dynamics.setForceUpdateAllAabbs(false);  // static and moved objects are updated by hand
   filter = std::make_unique<OverlapFilter>(*this);
   dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
+  quietBroadphase.m_deferedcollide = true;  // no pair search on insert or move
 }
 
 Physics::Impl::~Impl() {
   dynamics.getPairCache()->setOverlapFilterCallback(nullptr);
   for (auto* r : colliderOrder) {
-    if (r->object && r->inWorld) dynamics.removeCollisionObject(r->object.get());
-    r->inWorld = false;
+    removeObject(*r);
     r->collider->record_ = nullptr;
   }
   for (auto* b : bodyOrder) {
@@ -97,11 +97,15 @@ void Physics::Impl::removeCollider(ColliderRecord& r) {
     parts.erase(std::remove(parts.begin(), parts.end(), &r), parts.end());
     r.body->shapeDirty = true;
   }
-  if (r.object && r.inWorld) dynamics.removeCollisionObject(r.object.get());
-  r.inWorld = false;
+  removeObject(r);
   r.partOfBody = false;
   r.body = nullptr;
   r.childIndex = -1;
+}
+
+void Physics::Impl::removeObject(ColliderRecord& r) {
+  if (r.object && r.inWorld) (r.quiet ? quiet : static_cast<btCollisionWorld&>(dynamics)).removeCollisionObject(r.object.get());
+  r.inWorld = false;
 }
 
 void Physics::Impl::rehome(ColliderRecord& r) {
@@ -316,8 +320,7 @@ void Physics::Impl::syncBody(BodyRecord& b) {
       rehomeQueue.push_back(p);
       continue;
     }
-    auto desc = currentDesc(*p);
-    if (desc != p->desc) {
+    if (!shapeUnchanged(*p) && currentDesc(*p) != p->desc) {
       removeBodyFromWorld(b);  // before its shape goes
       p->desc.reset();
       p->built = {};
@@ -357,48 +360,76 @@ void Physics::Impl::syncStandalone(ColliderRecord& r) {
     rehomeQueue.push_back(&r);
     return;
   }
-  auto desc = currentDesc(r);
-  if (desc != r.desc || !r.object) {
-    if (r.object && r.inWorld) dynamics.removeCollisionObject(r.object.get());
-    r.inWorld = false;
-    r.desc = desc;
-    r.built = {};
-    if (!desc) return;  // currentDesc warned
-    std::string problem;
-    if (!buildShape(*desc, r.built, problem)) {
-      if (!r.warnedShape) world.log().warning("Physics: node '" + n.path() + "': " + problem);
-      r.warnedShape = true;
-      r.desc.reset();
-      return;
+  if (!r.object || !shapeUnchanged(r)) {
+    auto desc = currentDesc(r);
+    if (desc != r.desc || !r.object) {
+      removeObject(r);
+      r.desc = desc;
+      r.built = {};
+      if (!desc) return;  // currentDesc warned
+      std::string problem;
+      if (!buildShape(*desc, r.built, problem)) {
+        if (!r.warnedShape) world.log().warning("Physics: node '" + n.path() + "': " + problem);
+        r.warnedShape = true;
+        r.desc.reset();
+        return;
+      }
+      if (!r.object) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setUserPointer(&r.tag);
+      }
+      r.object->setCollisionShape(r.built.shape.get());
+      int flags = btCollisionObject::CF_STATIC_OBJECT;
+      // Colliders that move with a body are kinematic to the solver.
+      if (r.body) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      r.object->setCollisionFlags(flags);
+      // Triggers keep looking for overlaps even when nothing around them moves.
+      r.object->setActivationState(r.trigger || r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+      r.relPos = desc->center();
+      r.seenVersion = 0;  // place it below
     }
-    if (!r.object) {
-      r.object = std::make_unique<btCollisionObject>();
-      r.object->setUserPointer(&r.tag);
-    }
-    r.object->setCollisionShape(r.built.shape.get());
-    int flags = btCollisionObject::CF_STATIC_OBJECT;
-    // Colliders that move with a body are kinematic to the solver.
-    if (r.body) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    r.object->setCollisionFlags(flags);
-    // Triggers keep looking for overlaps even when nothing around them moves.
-    r.object->setActivationState(r.trigger || r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    r.relPos = desc->center();
-    r.seenVersion = 0;  // place it below
   }
+  // A layer that came to ignore (or stopped ignoring) every layer moves it between worlds.
+  const bool quietNow = layerIgnoresAll(n.layer());
+  if (r.inWorld && r.quiet != quietNow) removeObject(r);
   if (n.transformVersion() != r.seenVersion || !r.inWorld) {
     Vec3 pos;
     Quat rot;
     const bool ok = readPose(n, pos, rot, r.warnedPose);
     if (ok) r.object->setWorldTransform(toBt(pos + rot * r.relPos, rot));
+    btCollisionWorld& home = quietNow ? quiet : static_cast<btCollisionWorld&>(dynamics);
     if (!r.inWorld && ok) {
-      dynamics.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      home.addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
       r.inWorld = true;
+      r.quiet = quietNow;
       ++staticInsertsSinceOptimize;
     } else if (r.inWorld && ok) {
-      dynamics.updateSingleAabb(r.object.get());
+      home.updateSingleAabb(r.object.get());
     }
     if (ok || r.inWorld) r.seenVersion = n.transformVersion();
+  }
+}
+
+void Physics::Impl::syncStandalones() {
+  // Most steps change nothing here, and the walk is bound by memory: records, colliders and
+  // nodes are fetched a few colliders ahead of their use.
+  const size_t count = colliderOrder.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 12 < count) {
+      const char* rec = reinterpret_cast<const char*>(colliderOrder[i + 12]);
+      for (size_t off = 0; off < sizeof(ColliderRecord); off += 64) __builtin_prefetch(rec + off);
+    }
+    if (i + 8 < count) {
+      const char* c = reinterpret_cast<const char*>(colliderOrder[i + 8]->collider);
+      for (size_t off = 0; off < 256; off += 64) __builtin_prefetch(c + off);
+    }
+    if (i + 4 < count) {
+      const char* n = reinterpret_cast<const char*>(colliderOrder[i + 4]->collider->node());
+      for (size_t off = 0; off < 512; off += 64) __builtin_prefetch(n + off);
+    }
+    ColliderRecord* r = colliderOrder[i];
+    if (!r->partOfBody) syncStandalone(*r);
   }
 }
 
@@ -406,15 +437,16 @@ void Physics::Impl::sync() {
   rehomeQueued();
   for (int pass = 0; pass < 3; ++pass) {
     for (auto* b : bodyOrder) syncBody(*b);
-    for (auto* r : colliderOrder)
-      if (!r->partOfBody) syncStandalone(*r);
+    syncStandalones();
     if (rehomeQueue.empty()) break;
     rehomeQueued();
   }
   // A scene's worth of new colliders leaves the tree that rays walk lopsided.
   if (staticInsertsSinceOptimize > 64) {
-    broadphase.m_sets[0].optimizeTopDown(16);
-    broadphase.m_sets[1].optimizeTopDown(16);
+    for (btDbvtBroadphase* bp : {&broadphase, &quietBroadphase}) {
+      bp->m_sets[0].optimizeTopDown(16);
+      bp->m_sets[1].optimizeTopDown(16);
+    }
     staticInsertsSinceOptimize = 0;
   }
   syncedFrame = world.frameCount();
@@ -472,7 +504,10 @@ void Physics::setGravity(const Vec3& g) {
 
 void Physics::setMeshSource(MeshSource source) {
   impl_->meshSource = std::move(source);
-  for (auto* r : impl_->colliderOrder) r->meshLooked = false;
+  for (auto* r : impl_->colliderOrder) {
+    r->meshLooked = false;
+    r->scaleVersion = ~0ull;  // and work the shape out again
+  }
 }
 
 const MeshSource& Physics::meshSource() const { return impl_->meshSource; }
@@ -596,8 +631,7 @@ void Physics::refresh(Collider& c) {
     impl_->removeBodyFromWorld(*r.body);
     r.body->shapeDirty = true;
   }
-  if (r.object && r.inWorld) impl_->dynamics.removeCollisionObject(r.object.get());
-  r.inWorld = false;
+  impl_->removeObject(r);
   r.desc.reset();
   r.built = {};
   impl_->syncedFrame = ~0ull;

@@ -246,8 +246,12 @@ void Physics::Impl::reportContacts() {
                      e.b->body ? e.b->body->rb : nullptr, n.phase, e.trigger, e.relativeVelocity,
                      n.phase == 2 ? std::vector<RawContact>{} : e.contacts});
   }
+  // Counts move from the old pairs to the new (not reset for every collider: most touch nothing).
+  for (auto& e : pairs) {
+    --e.a->pairCount;
+    --e.b->pairCount;
+  }
   pairs = std::move(current);
-  for (auto* r : colliderOrder) r->pairCount = 0;
   for (auto& e : pairs) {
     ++e.a->pairCount;
     ++e.b->pairCount;

@@ -56,8 +56,12 @@ struct ColliderRecord {
   BuiltShape built;
   std::unique_ptr<btCollisionObject> object;  // standalone only
   bool inWorld = false;
-  CollisionMeshPtr nodeMesh;
+  bool quiet = false;  // in the query-only world (while inWorld)
+  NodeMesh nodeMesh;
   bool meshLooked = false;
+  Vec3 scale{1, 1, 1};              // the node's world scale at scaleVersion
+  uint64_t scaleVersion = ~0ull;    // node transform version the scale was read at (~0: look again)
+  ShapeKey shapeKey;                // the settings desc was last worked out from
   uint64_t seenVersion = 0;
   bool warnedPose = false;
   bool warnedShape = false;
@@ -136,6 +140,13 @@ struct Physics::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   std::unique_ptr<physics_detail::OverlapFilter> filter;
+  // Standalone colliders on a layer that ignores every layer can meet nothing: they live
+  // in this query-only world, which rays and overlap queries search and the simulation
+  // never sees, so still scenes full of them cost no pair search. Its broadphase defers
+  // pairing, and nothing ever asks it to pair.
+  btCollisionDispatcher quietDispatcher{&config};
+  btDbvtBroadphase quietBroadphase;
+  btCollisionWorld quiet{&quietDispatcher, &quietBroadphase, &config};
 
   MeshSource meshSource;
   uint32_t ignoredLayers[32] = {};  // bit b of entry a: layers a and b do not collide
@@ -158,10 +169,15 @@ struct Physics::Impl {
   void rehome(physics_detail::ColliderRecord& r);
   void rehomeQueued();
   void removeCollider(physics_detail::ColliderRecord& r);
+  // Takes a standalone collider's object out of whichever world holds it.
+  void removeObject(physics_detail::ColliderRecord& r);
+  // Layers 0..31 set to ignore all 32 layers.
+  bool layerIgnoresAll(int layer) const { return layer >= 0 && layer < 32 && ignoredLayers[layer] == ~0u; }
   void forgetPairs(const physics_detail::ColliderRecord* r);
   void sync();
   void syncBody(physics_detail::BodyRecord& b);
   void syncStandalone(physics_detail::ColliderRecord& r);
+  void syncStandalones();
   void applySettings(physics_detail::BodyRecord& b);
   void rebuildBodyShape(physics_detail::BodyRecord& b);
   void addBodyToWorld(physics_detail::BodyRecord& b);
@@ -173,6 +189,11 @@ struct Physics::Impl {
   // ---- shapes (physics_shapes.cpp)
   // The shape description for a collider now; nullopt with a warning when it cannot be built.
   std::optional<ShapeDesc> currentDesc(physics_detail::ColliderRecord& r);
+  // True when nothing a built shape depends on changed since it was worked out (so
+  // currentDesc would give desc again).
+  bool shapeUnchanged(const physics_detail::ColliderRecord& r) const {
+    return r.desc && r.scaleVersion == r.node()->transformVersion() && r.collider->shapeKey() == r.shapeKey;
+  }
   static bool buildShape(const ShapeDesc& desc, physics_detail::BuiltShape& out, std::string& problem);
 
   // ---- contacts (physics_contacts.cpp)

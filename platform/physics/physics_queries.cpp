@@ -183,9 +183,10 @@ struct RayWalker : btBroadphaseRayCallback {
   }
 };
 
-// Front-to-back walk of the broadphase trees that skips boxes beyond the nearest hit so
-// far (the engine's own walk visits everything along the whole ray).
-void walkRay(const btDbvtBroadphase& bp, RayWalker& w, std::vector<const btDbvtNode*>& overflow) {
+// Front-to-back walk of the broadphase trees (the simulation's and the query-only
+// world's) that skips boxes beyond the nearest hit so far (the engine's own walk visits
+// everything along the whole ray).
+void walkRay(const Physics::Impl& im, RayWalker& w, std::vector<const btDbvtNode*>& overflow) {
   btVector3 inv;
   for (int i = 0; i < 3; ++i) inv[i] = w.seg[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / w.seg[i];
   const float ix = inv.x(), iy = inv.y(), iz = inv.z();
@@ -220,7 +221,8 @@ void walkRay(const btDbvtBroadphase& bp, RayWalker& w, std::vector<const btDbvtN
   // A small stack on the machine stack; deeper trees spill into `overflow`.
   constexpr int kStack = 128;
   const btDbvtNode* stack[kStack];
-  for (const btDbvt* tree : {&bp.m_sets[1], &bp.m_sets[0]}) {
+  for (const btDbvt* tree : {&im.broadphase.m_sets[1], &im.broadphase.m_sets[0], &im.quietBroadphase.m_sets[0],
+                             &im.quietBroadphase.m_sets[1]}) {
     if (!tree->m_root || enter(tree->m_root->volume) > 1) continue;
     int sp = 0;
     overflow.clear();
@@ -385,7 +387,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance, La
   RayCollector cb(Filter{im, mask, im.hitTriggers(triggers, queriesHitTriggers)}, false);
   cb.m_flags = queriesHitBackfaces ? 0u : static_cast<unsigned>(btTriangleRaycastCallback::kF_FilterBackfaces);
   RayWalker walker(cb, from, to);
-  walkRay(im.broadphase, walker, im.rayStack);
+  walkRay(im, walker, im.rayStack);
   if (!cb.best.rec) return std::nullopt;
   RaycastHit hit = makeHit(cb.best, ray.origin, dir, length);
   im.fillMeshHit(hit, *cb.best.rec, cb.best.triangle, dir);
@@ -404,7 +406,7 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, L
   cb.m_flags = queriesHitBackfaces ? 0u : static_cast<unsigned>(btTriangleRaycastCallback::kF_FilterBackfaces);
   const btVector3 from = toBt(ray.origin), to = toBt(ray.origin + dir * length);
   RayWalker walker(cb, from, to);
-  walkRay(im.broadphase, walker, im.rayStack);
+  walkRay(im, walker, im.rayStack);
   std::vector<const RawHit*> raw;
   for (auto& [rec, h] : cb.nearest) raw.push_back(&h);
   std::sort(raw.begin(), raw.end(), [](const RawHit* a, const RawHit* b) {
@@ -447,6 +449,7 @@ std::vector<RaycastHit> Physics::sphereCastAll(const Ray& ray, float radius, flo
   const btTransform from = toBt(ray.origin, Quat(1, 0, 0, 0));
   const btTransform to = toBt(ray.origin + dir * length, Quat(1, 0, 0, 0));
   im.dynamics.convexSweepTest(&sphere, from, to, cb, 0);
+  im.quiet.convexSweepTest(&sphere, from, to, cb, 0);
   std::vector<const RawHit*> raw;
   for (auto& [rec, h] : cb.nearest) raw.push_back(&h);
   std::sort(raw.begin(), raw.end(), [](const RawHit* a, const RawHit* b) {
@@ -481,6 +484,7 @@ std::vector<Collider*> Physics::overlapSphere(const Vec3& center, float radius, 
   f.skip = &probe;
   OverlapCollector cb(f);
   im.dynamics.contactTest(&probe, cb);
+  im.quiet.contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
   for (auto* r : cb.found) out.push_back(r->collider);
   return out;

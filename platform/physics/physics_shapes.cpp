@@ -14,10 +14,14 @@ using namespace physics_detail;
 std::optional<ShapeDesc> Physics::Impl::currentDesc(ColliderRecord& r) {
   Node& n = *r.node();
   if (!r.meshLooked && r.collider->usesNodeMesh()) {
-    r.nodeMesh = meshSource ? meshSource(n) : nullptr;
+    r.nodeMesh = NodeMesh::of(meshSource ? meshSource(n) : nullptr);
     r.meshLooked = true;
   }
-  const Vec3 scale = n.lossyScale();
+  if (r.scaleVersion != n.transformVersion()) {
+    r.scale = n.lossyScale();
+    r.scaleVersion = n.transformVersion();
+  }
+  const Vec3 scale = r.scale;
   if (!usableScale(scale)) {
     if (!r.warnedPose)
       world.log().warning("Physics: node '" + n.path() + "' has a scale of zero or not a finite number; " +
@@ -26,6 +30,7 @@ std::optional<ShapeDesc> Physics::Impl::currentDesc(ColliderRecord& r) {
     return r.desc;
   }
   std::string problem;
+  r.shapeKey = r.collider->shapeKey();
   auto desc = r.collider->shapeDesc(r.nodeMesh, scale, problem);
   if (!desc) {
     if (!r.warnedShape) world.log().warning("Physics: node '" + n.path() + "': " + problem);

@@ -284,10 +284,11 @@ void ObjectManager::DespawnObject(Node* n) {
 }
 
 void ObjectManager::DespawnAllObjects() {
-  std::vector<Ref<Node>> all = objectsInScene;
-  for (auto& r : all) DespawnObject(r.get());
+  // The two lists are emptied first, so that forgetting each object does not search them.
+  std::vector<Ref<Node>> all = std::move(objectsInScene);
   objectsInScene.clear();
   depthMaterialsInScene.clear();
+  for (auto& r : all) DespawnObject(r.get());
 }
 
 void ObjectManager::DespawnSelectedObject() {

@@ -1,5 +1,7 @@
 #include "platform/render/render_assets.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -247,9 +249,12 @@ void RenderAssets::registerMaterial(const MaterialRef& m) {
     m->setName(n);
   }
   liveMaterials_[n] = m;
-  // Drop entries of materials that are gone now and then.
-  if (liveMaterials_.size() % 256 == 0)
+  // Drop entries of materials that are gone now and then: when the map has doubled
+  // since the last sweep, so that each registration costs the same however many live.
+  if (liveMaterials_.size() >= sweepAt_) {
     std::erase_if(liveMaterials_, [](const auto& kv) { return kv.second.expired(); });
+    sweepAt_ = std::max<size_t>(256, 2 * liveMaterials_.size());
+  }
 }
 
 // ---------------------------------------------------------------- textures

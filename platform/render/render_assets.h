@@ -84,6 +84,7 @@ class RenderAssets {
   std::map<std::string, TextureRef, std::less<>> textures_;
   std::map<std::string, MeshRef, std::less<>> meshes_;
   uint64_t nextUnique_ = 2;
+  size_t sweepAt_ = 256;  // live-material count at which gone entries are dropped next
 };
 
 }  // namespace fp

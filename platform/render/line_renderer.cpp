@@ -79,8 +79,14 @@ Bounds LineRenderer::worldBounds() {
 
 void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out,
                                float pixelSize) const {
-  worldPositions(points_);
-  const std::vector<Vec3>& pts = points_;
+  std::vector<Vec3> scratch;
+  buildRibbon(eye, viewForward, orthographic, out, pixelSize, scratch);
+}
+
+void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out,
+                               float pixelSize, std::vector<Vec3>& scratch) const {
+  worldPositions(scratch);
+  const std::vector<Vec3>& pts = scratch;
   if (pts.size() < 2) {
     out.vertices.clear();
     out.indices.clear();
@@ -97,26 +103,29 @@ void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool or
     if (i > 0) along += glm::length(pts[i] - pts[i - 1]);
     const Vec3 prev = pts[i > 0 ? i - 1 : i];
     const Vec3 next = pts[i + 1 < pts.size() ? i + 1 : i];
+    // Squared lengths against squared limits: the same tests without the roots.
+    constexpr float kTiny2 = 1e-8f * 1e-8f;
     Vec3 tangent = next - prev;
-    if (glm::length(tangent) < 1e-8f) tangent = kRight;
+    if (glm::dot(tangent, tangent) < kTiny2) tangent = kRight;
     tangent = glm::normalize(tangent);
+    const Vec3 toEye = eye - pts[i];
     const Vec3 facing = alignment == LineAlignment::TransformZ ? planeNormal
                         : orthographic                         ? -viewForward
-                                                               : eye - pts[i];
+                                                               : toEye;
     Vec3 side = glm::cross(tangent, facing);
-    if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kUp);
-    if (glm::length(side) < 1e-8f) side = glm::cross(tangent, kRight);
+    if (glm::dot(side, side) < kTiny2) side = glm::cross(tangent, kUp);
+    if (glm::dot(side, side) < kTiny2) side = glm::cross(tangent, kRight);
     side = glm::normalize(side);
     const float t = along / total;
     const float width = widthAt(t);
     Color c = glm::mix(startColor, endColor, t);
-    const float onePixel = orthographic ? pixelSize : pixelSize * glm::length(eye - pts[i]);
+    const float onePixel = orthographic ? pixelSize : pixelSize * glm::length(toEye);
     float half = width * 0.5f;
     if (width > 0 && width < onePixel) {
       half = onePixel * 0.5f;
       c.a *= width / onePixel;
     }
-    const Vec3 n = glm::length(facing) > 0 ? glm::normalize(facing) : -kForward;
+    const Vec3 n = glm::dot(facing, facing) > 0 ? glm::normalize(facing) : -kForward;
     out.vertices[2 * i] = {pts[i] - side * half, n, {t, 0}, c};
     out.vertices[2 * i + 1] = {pts[i] + side * half, n, {t, 1}, c};
   }

@@ -61,6 +61,10 @@ class LineRenderer : public RendererComponent {
   // out evenly instead of breaking into dots.
   void buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out,
                    float pixelSize = 0) const;
+  // The same with the caller's scratch list for the world points (the render service
+  // keeps one for all its lines, so building many ribbons touches one warm buffer).
+  void buildRibbon(const Vec3& eye, const Vec3& viewForward, bool orthographic, Mesh& out, float pixelSize,
+                   std::vector<Vec3>& scratch) const;
   // The ribbon mesh the render service fills per camera.
   const MeshRef& ribbon() { return ribbon_; }
 
@@ -69,8 +73,6 @@ class LineRenderer : public RendererComponent {
 
  private:
   MeshRef ribbon_ = std::make_shared<Mesh>("line");
-  // World points of the last ribbon built, kept so rebuilding does not allocate.
-  mutable std::vector<Vec3> points_;
 };
 
 }  // namespace fp

@@ -43,13 +43,15 @@ MaterialRef Material::clone(std::string name) const {
 void Material::setShader(ShaderRef s) {
   shader_ = std::move(s);
   ++version_;
+  ++namesVersion_;
 }
 
 void Material::set(std::string_view name, PropertyValue v) {
   auto it = values_.find(name);
-  if (it == values_.end())
+  if (it == values_.end()) {
     values_.emplace(std::string(name), std::move(v));
-  else
+    ++namesVersion_;
+  } else
     it->second = std::move(v);
   ++version_;
 }

@@ -78,12 +78,13 @@ class Material {
 
   // Grows with every change; the renderer refreshes what it caches from it.
   uint64_t version() const { return version_; }
-  // True the first time `checker` (a render service) asks about this version, so it
-  // looks for unknown properties once per change rather than once per draw.
-  bool firstCheckOfVersion(const void* checker) const {
-    if (checker_ == checker && checkedVersion_ == version_) return false;
+  // True the first time `checker` (a render service) asks since the shader or the set
+  // of property names changed, so it looks for unknown properties once per such change
+  // rather than once per draw (new values for known names do not count).
+  bool firstCheckOfNames(const void* checker) const {
+    if (checker_ == checker && checkedNames_ == namesVersion_) return false;
     checker_ = checker;
-    checkedVersion_ = version_;
+    checkedNames_ = namesVersion_;
     return true;
   }
 
@@ -98,8 +99,9 @@ class Material {
   int renderQueue_ = 2000;
   bool cullBackFaces_ = true;
   uint64_t version_ = 1;
+  uint64_t namesVersion_ = 1;  // the shader or the names in values_ changed
   mutable const void* checker_ = nullptr;
-  mutable uint64_t checkedVersion_ = 0;
+  mutable uint64_t checkedNames_ = 0;
 };
 
 }  // namespace fp

@@ -2,8 +2,16 @@
 
 namespace fp {
 
+void NullRenderer::keepAsSpare(std::vector<ViewRecord>& records) {
+  for (auto& v : records) {
+    v.items.clear();
+    spare_.push_back(std::move(v));
+  }
+  records.clear();
+}
+
 void NullRenderer::beginFrame() {
-  views_.clear();
+  keepAsSpare(views_);
   viewsAreLast_ = false;
   current_ = {};
   currentScreenCanvases_ = 0;
@@ -17,7 +25,15 @@ void NullRenderer::ownViews() {
 
 void NullRenderer::drawView(const ViewDesc& view, const std::vector<DrawItem>& items, const std::vector<DrawItem>&) {
   ownViews();
-  views_.push_back({view, items, 0});
+  if (spare_.empty()) {
+    views_.push_back({view, items, 0});
+  } else {
+    ViewRecord& r = views_.emplace_back(std::move(spare_.back()));
+    spare_.pop_back();
+    r.view = view;
+    r.items.assign(items.begin(), items.end());
+    r.worldCanvases = 0;
+  }
   ++current_.views;
   current_.drawCalls += static_cast<int>(items.size());
   if (view.clear == ClearMode::Color || view.clear == ClearMode::Skybox) {
@@ -57,8 +73,9 @@ Image NullRenderer::readPixels(const TextureRef& target) {
 
 void NullRenderer::endFrame() {
   if (!viewsAreLast_) {
-    last_ = std::move(views_);
-    views_.clear();
+    // The frame before becomes storage for the next one (its items released now).
+    std::swap(last_, views_);
+    keepAsSpare(views_);
     viewsAreLast_ = true;
   }
   stats_ = current_;

@@ -44,9 +44,13 @@ class NullRenderer final : public Renderer {
  private:
   // Views drawn outside a frame add to the last frame's, as a copy of its own.
   void ownViews();
+  void keepAsSpare(std::vector<ViewRecord>& records);
 
   int width_, height_;
   std::vector<ViewRecord> views_, last_;
+  // Records of an older frame, emptied, whose item lists are reused (a frame of many
+  // items then allocates nothing).
+  std::vector<ViewRecord> spare_;
   // After a frame its views move to last_ instead of being copied; views_ then reads
   // as last_ until the next frame begins (or a view is drawn outside a frame).
   bool viewsAreLast_ = false;

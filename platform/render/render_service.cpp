@@ -1,6 +1,7 @@
 #include "platform/render/render_service.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <functional>
 #include <cmath>
@@ -46,6 +47,18 @@ void removeFrom(std::vector<Ref<T>>& list, T& c) {
 // Where removed renderers are dropped from the list: rarely enough that a scene
 // removing a few renderers a frame does not rebuild the index each time.
 bool worthCompacting(size_t empty, size_t total) { return empty > 64 + total / 4; }
+
+// A float as an unsigned number in the same order (NaN and -0 are mapped by the caller).
+uint32_t orderedBits(float f) {
+  const auto u = std::bit_cast<uint32_t>(f);
+  return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+// Transparent draw order in one number: queue ascending, then distance descending.
+uint64_t transparentOrder(int queue, float distance) {
+  const uint64_t q = static_cast<uint32_t>(queue) ^ 0x80000000u;
+  return (q << 32) | static_cast<uint32_t>(~orderedBits(distance));
+}
 
 }  // namespace
 
@@ -206,7 +219,7 @@ ViewDesc RenderService::viewFor(Camera& cam, const Light* light) {
 }
 
 void RenderService::checkMaterial(const Material& m) {
-  if (!m.firstCheckOfVersion(this)) return;
+  if (!m.firstCheckOfNames(this)) return;
   const auto& sh = m.shader();
   if (!sh || sh->placeholder) return;
   for (const auto& name : m.unknownProperties())
@@ -225,7 +238,8 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
   unsorted_.clear();
   items_.clear();
   casters_.clear();
-  keys_.clear();
+  opaqueKeys_.clear();
+  transparentKeys_.clear();
   const Mat4 identity(1.0f);
   for (RendererEntry& e : renderers_) {
     RendererComponent* r = e.component;
@@ -235,14 +249,16 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
       ++emptyRenderers_;
       continue;
     }
+    // Only enabled renderers on active nodes are registered (they leave on disable), so
+    // the walk up the hierarchy that isActiveAndEnabled() makes is not needed here.
     Node* n = r->node();
-    if (!n || !r->isActiveAndEnabled() || !cam.cullingMask.contains(n->layer())) continue;
+    if (!n || !r->enabled() || !cam.cullingMask.contains(n->layer())) continue;
     const MeshRef* mesh = nullptr;
     const Mat4* model = &identity;
     Vec3 center;
     bool missingMesh = false;
     if (e.line) {
-      e.line->buildRibbon(v.eye, v.forward, v.orthographic, *e.line->ribbon(), pixelSize);
+      e.line->buildRibbon(v.eye, v.forward, v.orthographic, *e.line->ribbon(), pixelSize, linePoints_);
       mesh = &e.line->ribbon();
       if ((*mesh)->indices.empty()) continue;
       center = (*mesh)->bounds().center();
@@ -256,15 +272,18 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
       continue;
     }
     const float dist = v.orthographic ? glm::dot(center - v.eye, v.forward) : glm::length(center - v.eye);
-    // NaN would break the sort's ordering; such an item sorts as farthest.
-    const float sortDist = std::isnan(dist) ? std::numeric_limits<float>::infinity() : dist;
+    // NaN would break the ordering (such an item sorts as farthest); -0 equals 0.
+    const float sortDist = std::isnan(dist) ? std::numeric_limits<float>::infinity() : dist + 0.0f;
     const bool casterKind = !e.line;
     auto pass = [&](const MaterialRef& slot) {
       const MaterialRef& m = (!slot || missingMesh) ? placeholder_ : slot;
       checkMaterial(*m);
       const int queue = m->renderQueue();
-      keys_.push_back({queue, queue >= kTransparentQueue, sortDist, m->shader().get(), mesh->get(),
-                       static_cast<uint32_t>(unsorted_.size())});
+      const auto index = static_cast<uint32_t>(unsorted_.size());
+      if (queue >= kTransparentQueue)
+        transparentKeys_.push_back({transparentOrder(queue, sortDist), index});
+      else
+        opaqueKeys_.push_back({queue, sortDist, m->shader().get(), mesh->get(), index});
       unsorted_.push_back(DrawItem{*mesh, m, *model, dist, r->castShadows, r->receiveShadows});
       if (v.light.shadows && r->castShadows && !m->transparent() && dist < kShadowDistance && casterKind)
         casters_.push_back(unsorted_.back());
@@ -275,23 +294,22 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
     }
   }
   // Opaque first, by queue, then same shader and mesh side by side (so the back-end can
-  // draw them as one) front to back; transparent by queue, back to front. Ties keep the
-  // order the renderers were enabled in.
-  std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
-    if (a.transparent != b.transparent) return !a.transparent;
+  // draw them as one) front to back; then transparent by queue, back to front. Ties
+  // keep the order the renderers were enabled in.
+  std::sort(opaqueKeys_.begin(), opaqueKeys_.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.transparent) {
-      if (a.distance != b.distance) return a.distance > b.distance;
-      return a.index < b.index;
-    }
     const std::less<const void*> before;
     if (a.shader != b.shader) return before(a.shader, b.shader);
     if (a.mesh != b.mesh) return before(a.mesh, b.mesh);
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.index < b.index;
   });
-  items_.reserve(keys_.size());
-  for (const SortKey& k : keys_) items_.push_back(std::move(unsorted_[k.index]));
+  std::sort(transparentKeys_.begin(), transparentKeys_.end(), [](const TransparentKey& a, const TransparentKey& b) {
+    return a.order != b.order ? a.order < b.order : a.index < b.index;
+  });
+  items_.reserve(unsorted_.size());
+  for (const OpaqueKey& k : opaqueKeys_) items_.push_back(std::move(unsorted_[k.index]));
+  for (const TransparentKey& k : transparentKeys_) items_.push_back(std::move(unsorted_[k.index]));
 
   if (!casters_.empty()) {
     // Fit the light's view around the casters near the eye.

@@ -100,13 +100,18 @@ class RenderService : public Service {
     LineRenderer* line = nullptr;
     MeshRenderer* mesh = nullptr;
   };
-  // What the draw order compares, with the item's place in items_ (ties keep it).
-  struct SortKey {
+  // What the draw order compares, with the item's place in the gathered list (ties
+  // keep it). Opaque items: queue, shader, mesh, then front to back.
+  struct OpaqueKey {
     int queue;
-    bool transparent;
     float distance;
     const void* shader;
     const void* mesh;
+    uint32_t index;
+  };
+  // Transparent items: queue, then back to front, packed in one number.
+  struct TransparentKey {
+    uint64_t order;
     uint32_t index;
   };
 
@@ -128,7 +133,9 @@ class RenderService : public Service {
   std::vector<Ref<Light>> lights_;
   // Per camera, kept between cameras so their storage is reused.
   std::vector<DrawItem> unsorted_, items_, casters_;
-  std::vector<SortKey> keys_;
+  std::vector<OpaqueKey> opaqueKeys_;
+  std::vector<TransparentKey> transparentKeys_;
+  std::vector<Vec3> linePoints_;
   MaterialRef placeholder_;
   double lastFrameMs_ = 0;
   double lastFrameCpuMs_ = 0;

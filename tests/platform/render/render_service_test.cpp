@@ -85,6 +85,54 @@ TEST(RenderService, DisabledAndInactiveRenderersAreNotDrawn) {
   EXPECT_EQ(rw.null->lastFrame()[0].items.size(), 2u);
 }
 
+TEST(RenderService, RenderersFollowHierarchyDestructionAndReturnInEnableOrder) {
+  test::RenderWorld rw;
+  rw.camera({0, 0, -30});
+  Node* parent = rw.tw->createNode("Parent");
+  auto* child = rw.solid("cube", {0, 5, 0}, {1, 0, 0, 1}, "Child");
+  child->node()->setParent(parent);
+  std::vector<MeshRenderer*> many;
+  for (int i = 0; i < 120; ++i) many.push_back(rw.solid("cube", {0, 0, static_cast<float>(i)}, {1, 0, 0, 1}));
+  parent->setActive(false);
+  rw.tw.step();
+  EXPECT_EQ(rw.null->lastFrame()[0].items.size(), 120u);
+  // Enough removals that the list is compacted; the rest keep drawing.
+  for (int i = 0; i < 100; ++i) rw.world().destroy(many[static_cast<size_t>(i)]->node());
+  rw.tw.step(2);
+  EXPECT_EQ(rw.null->lastFrame()[0].items.size(), 20u);
+  parent->setActive(true);
+  many[100]->setEnabled(false);
+  many[100]->setEnabled(true);  // back at the end of the enable order
+  rw.tw.step();
+  ASSERT_EQ(rw.null->lastFrame()[0].items.size(), 21u);
+  // One mesh and material, so only the distance orders them: equal distances keep the
+  // order the renderers were enabled in.
+  test::RenderWorld tie;
+  tie.camera({0, 0, -10});
+  auto* first = tie.solid("cube", {-1, 0, 0}, {1, 0, 0, 1}, "First");
+  auto* second = tie.solid("cube", {1, 0, 0}, {1, 0, 0, 1}, "Second");
+  auto shared = first->material();
+  second->setMaterial(shared);
+  first->setEnabled(false);
+  first->setEnabled(true);
+  tie.tw.step();
+  EXPECT_EQ(drawnNodes(tie.null->lastFrame()[0], tie), (std::vector<std::string>{"Second", "First"}));
+}
+
+TEST(RenderService, UnknownPropertyIsWarnedOnceWhileItsValueChanges) {
+  test::RenderWorld rw;
+  rw.camera({0, 0, -10});
+  auto* r = rw.solid("cube", {0, 0, 0}, {1, 0, 0, 1});
+  for (int i = 0; i < 3; ++i) {
+    r->material()->setFloat("_glow", static_cast<float>(i));
+    rw.tw.step();
+  }
+  EXPECT_EQ(rw.tw.log().count("has no property '_glow'"), 1u);
+  r->material()->setFloat("_shine", 1);
+  rw.tw.step();
+  EXPECT_EQ(rw.tw.log().count("has no property '_shine'"), 1u);
+}
+
 TEST(RenderService, MissingMeshDrawsThePlaceholderAndWarnsOnce) {
   test::RenderWorld rw;
   rw.camera({0, 0, -10});

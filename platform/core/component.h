@@ -45,6 +45,9 @@ class Component : public std::enable_shared_from_this<Component> {
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
   bool isActiveAndEnabled() const;
+  // The same answer without walking up the hierarchy, for a component the world has
+  // enabled: the world enables and disables it on every path that changes the answer.
+  bool liveAndEnabled() const { return enableCalled_ && !destroyed_; }
   bool started() const { return started_; }
   bool destroyed() const { return destroyed_; }
 

@@ -508,12 +508,12 @@ void World::runFrame(double dtIn) {
   size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->update(deltaTime_);
+    if (c->started_ && c->liveAndEnabled()) c->update(deltaTime_);
   }
   n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate(deltaTime_);
+    if (c->started_ && c->liveAndEnabled()) c->lateUpdate(deltaTime_);
   }
   --phase_;
 
@@ -526,7 +526,7 @@ void World::runFrame(double dtIn) {
     n = live_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = live_[i];
-      if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate(kFixedDelta);
+      if (c->started_ && c->liveAndEnabled()) c->fixedUpdate(kFixedDelta);
     }
     --phase_;
     for (auto& [t, s] : services_) s->onFixedStep(*this, kFixedDelta);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/platform/core/probe.h"
 #include "tests/support/test_world.h"
 
@@ -43,6 +46,38 @@ TEST_F(Lifecycle, InactiveNodeDefersCreationUntilShown) {
   n->setActive(false);
   EXPECT_EQ(j.calls.back(), "a:disable");
   EXPECT_FALSE(p->isActiveAndEnabled());
+}
+
+// Updates follow the hierarchy's activity through every way it changes: a parent hidden,
+// a move under a hidden parent and back, the node itself hidden.
+TEST_F(Lifecycle, UpdatesStopWheneverTheNodeIsHiddenInTheHierarchy) {
+  Node* parent = w->createNode("P");
+  Node* hidden = w->createNode("H");
+  hidden->setActive(false);
+  Node* n = w->createNode("A", parent);
+  Probe* p = probe(n, "a");
+  w.step();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool updates;
+  };
+  const std::vector<Case> cases = {
+      {"parent hidden", [&] { parent->setActive(false); }, false},
+      {"parent shown", [&] { parent->setActive(true); }, true},
+      {"moved under a hidden node", [&] { n->setParent(hidden, true); }, false},
+      {"moved back", [&] { n->setParent(parent, true); }, true},
+      {"itself hidden", [&] { n->setActive(false); }, false},
+      {"itself shown", [&] { n->setActive(true); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    j.clear();
+    w.step();
+    EXPECT_EQ(j.count("a:update"), c.updates ? 1u : 0u);
+    EXPECT_EQ(p->isActiveAndEnabled(), c.updates);
+  }
 }
 
 TEST_F(Lifecycle, DisabledComponentGetsNoUpdatesAndStartsWhenEnabled) {

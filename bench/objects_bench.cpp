@@ -102,15 +102,20 @@ struct Bench {
 
 // The whole frame: markers built, perspective lines on, the viewer walking round the
 // field so that every line is recomputed. Render phase on the null renderer.
+// Counter renderMs: the render phase's share (building the draw list, ribbons included);
+// the rest is the update phases and physics.
 void BM_Frame1000BoxesMarkersAndLines(benchmark::State& state) {
   Bench b;
   b.placeBoxes(1000, true);
-  double t = 0;
+  auto* render = b.world->service<RenderService>();
+  double t = 0, renderMs = 0;
   for (auto _ : state) {
     t += 0.011;
     b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
     b.world->runFrame(0.011);
+    renderMs += render->lastFrameCpuMs();
   }
+  state.counters["renderMs"] = renderMs / static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(b.manager->objectsInScene.size());
   state.counters["components"] = static_cast<double>(b.world->liveComponentCount());
 }

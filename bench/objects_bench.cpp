@@ -104,9 +104,9 @@ struct Bench {
 // field so that every line is recomputed. Render phase on the null renderer.
 // Counter renderMs: the render phase's share (building the draw list, ribbons included);
 // the rest is the update phases and physics.
-void BM_Frame1000BoxesMarkersAndLines(benchmark::State& state) {
+void BM_FrameBoxesMarkersAndLines(benchmark::State& state) {
   Bench b;
-  b.placeBoxes(1000, true);
+  b.placeBoxes(static_cast<int>(state.range(0)), true);
   auto* render = b.world->service<RenderService>();
   double t = 0, renderMs = 0;
   for (auto _ : state) {
@@ -119,7 +119,9 @@ void BM_Frame1000BoxesMarkersAndLines(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(b.manager->objectsInScene.size());
   state.counters["components"] = static_cast<double>(b.world->liveComponentCount());
 }
-BENCHMARK(BM_Frame1000BoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Iterations(20);
+// A learner's scene of thirty objects, and the stress case of a thousand.
+BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(30)->Iterations(500);
+BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(20);
 
 void BM_Frame1000BoxesLinesMarkersWithoutTriggers(benchmark::State& state) {
   Bench b(false);

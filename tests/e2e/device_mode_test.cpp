@@ -5,12 +5,6 @@
 namespace fp::e2e {
 namespace {
 
-const nlohmann::json* findNode(const nlohmann::json& dump, const std::string& path) {
-  for (auto& n : dump["nodes"])
-    if (n["path"] == path) return &n;
-  return nullptr;
-}
-
 bool helpShown(const nlohmann::json& dump) {
   const auto* n = findNode(dump, "Windows/Help Window/Help Content");
   return n && (*n)["active"].get<bool>();

@@ -20,12 +20,6 @@ std::string wholeLessonScript(const ProgramRun& r) {
   return s.str();
 }
 
-bool logHas(const nlohmann::json& dump, const std::string& text) {
-  for (auto& l : dump["log"])
-    if (l["text"].get<std::string>().find(text) != std::string::npos) return true;
-  return false;
-}
-
 struct LangCase {
   const char* lang;
   const char* firstTitleWord;  // a word of the step shown at 12 s

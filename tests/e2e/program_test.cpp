@@ -5,12 +5,6 @@
 namespace fp::e2e {
 namespace {
 
-const nlohmann::json* findNode(const nlohmann::json& dump, const std::string& path) {
-  for (auto& n : dump["nodes"])
-    if (n["path"] == path) return &n;
-  return nullptr;
-}
-
 TEST(Program, HeadlessRunWritesDumpWithManagersNode) {
   ProgramRun r;
   const auto res = r.run({"--headless", "--frames", "3", "--dump-state", r.file("out.json").string()});

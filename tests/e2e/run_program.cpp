@@ -64,4 +64,16 @@ std::optional<nlohmann::json> ProgramRun::readJson(const std::string& name) cons
   }
 }
 
+const nlohmann::json* findNode(const nlohmann::json& dump, const std::string& path) {
+  for (auto& n : dump["nodes"])
+    if (n["path"] == path) return &n;
+  return nullptr;
+}
+
+bool logHas(const nlohmann::json& dump, const std::string& text) {
+  for (auto& l : dump["log"])
+    if (l["text"].get<std::string>().find(text) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace fp::e2e

@@ -31,4 +31,9 @@ class ProgramRun {
   std::filesystem::path dir_;
 };
 
+// Reading a state dump: a node by its path (nullptr when absent), and whether a log line
+// contains a text.
+const nlohmann::json* findNode(const nlohmann::json& dump, const std::string& path);
+bool logHas(const nlohmann::json& dump, const std::string& text);
+
 }  // namespace fp::e2e

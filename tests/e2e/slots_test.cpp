@@ -11,12 +11,6 @@
 namespace fp::e2e {
 namespace {
 
-bool logHas(const nlohmann::json& dump, const std::string& text) {
-  for (auto& l : dump["log"])
-    if (l["text"].get<std::string>().find(text) != std::string::npos) return true;
-  return false;
-}
-
 // Objects by kind, each kind's list in scene order.
 std::map<std::string, std::vector<nlohmann::json>> byKind(const nlohmann::json& dump) {
   std::map<std::string, std::vector<nlohmann::json>> out;
@@ -89,13 +83,9 @@ TEST(Slots, ObjectsSavedInOneRunComeBackInTheNext) {
     }
   }
   // The fade is over and its screen hidden again.
-  bool fadeFound = false;
-  for (const auto& n : (*loaded)["nodes"])
-    if (n["path"] == "Fade Canvas/FadeScreen") {
-      fadeFound = true;
-      EXPECT_FALSE(n["active"].get<bool>());
-    }
-  EXPECT_TRUE(fadeFound);
+  const auto* fade = findNode(*loaded, "Fade Canvas/FadeScreen");
+  ASSERT_NE(fade, nullptr);
+  EXPECT_FALSE((*fade)["active"].get<bool>());
 }
 
 }  // namespace

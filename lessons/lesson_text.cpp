@@ -18,11 +18,7 @@
 namespace fp {
 
 std::optional<std::filesystem::path> contentFile(World& w, const std::string& relative) {
-  const std::filesystem::path rel(relative);
-  if (relative.empty() || rel.is_absolute() || rel.has_root_name()) return std::nullopt;
-  for (const auto& part : rel)
-    if (part == "..") return std::nullopt;
-  return w.assets().path(relative);
+  return w.assets().pathInContent(relative);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/files.h"
+
 namespace fp {
 
 std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string* error) {
@@ -26,14 +28,19 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path) {
 
 Assets::Assets(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
 
+std::optional<std::filesystem::path> Assets::pathInContent(std::string_view relative) const {
+  return pathInside(root_, relative);
+}
+
 std::shared_ptr<const NodeTemplate> Assets::templateFile(const std::string& name, std::string* error) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-  // Names are plain identifiers; a path must not escape the templates folder.
-  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+  // A template name must not lead out of the templates folder.
+  const auto inside = name.empty() ? std::nullopt : pathInside(root_ / "templates", name + ".json");
+  if (!inside) {
     if (error) *error = "bad template name '" + name + "'";
     return nullptr;
   }
-  const auto file = root_ / "templates" / (name + ".json");
+  const auto& file = *inside;
   auto text = readTextFile(file);
   if (!text) {
     if (error) *error = "template '" + name + "' not found (" + file.string() + ")";

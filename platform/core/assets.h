@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,9 @@ class Assets {
   const std::filesystem::path& contentRoot() const { return root_; }
   // Absolute path of a packaged file given relative to the content folder.
   std::filesystem::path path(const std::string& relative) const { return root_ / relative; }
+  // The same for a path read from content data: nullopt when it would leave the content
+  // folder (see pathInside).
+  std::optional<std::filesystem::path> pathInContent(std::string_view relative) const;
 
   // The parsed template file (not yet checked against the registry), cached.
   // On failure nullptr and `error` says why.

@@ -9,6 +9,15 @@
 
 namespace fp {
 
+std::optional<std::filesystem::path> pathInside(const std::filesystem::path& root, std::string_view relative) {
+  if (relative.empty() || relative.find('\\') != std::string_view::npos) return std::nullopt;
+  const std::filesystem::path rel(relative);
+  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+  for (const auto& part : rel)
+    if (part == "..") return std::nullopt;
+  return root / rel;
+}
+
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/render/builtin_shaders.h"
 #include "platform/render/png.h"
@@ -54,12 +55,8 @@ RenderAssets::RenderAssets(std::filesystem::path contentRoot, Log& log) : root_(
 
 std::optional<std::filesystem::path> RenderAssets::safePath(std::string_view folder, std::string_view name,
                                                             std::string_view extension) const {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return std::nullopt;
-  std::filesystem::path rel(name);
-  for (const auto& part : rel)
-    if (part == "..") return std::nullopt;
-  std::filesystem::path p = folder.empty() ? root_ / rel : root_ / folder / rel;
-  if (!extension.empty() && p.extension().empty()) p += extension;
+  auto p = pathInside(folder.empty() ? root_ : root_ / folder, name);
+  if (p && !extension.empty() && p->extension().empty()) *p += extension;
   return p;
 }
 

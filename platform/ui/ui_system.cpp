@@ -60,10 +60,8 @@ TextureRef UiSystem::texture(const std::string& path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   // Own loading: a PNG below content/, refusing paths that leave it.
   TextureRef t;
-  const std::filesystem::path rel = std::filesystem::path(path).lexically_normal();
-  const bool safe = !path.empty() && rel.is_relative() && !rel.empty() && *rel.begin() != "..";
-  if (safe) {
-    auto file = world_.assets().path(rel.string());
+  if (auto inside = world_.assets().pathInContent(path)) {
+    auto file = *inside;
     if (!file.has_extension()) file += ".png";
     std::string err;
     if (auto img = loadImageFile(file, &err)) t = std::make_shared<Texture>(std::move(*img), path);

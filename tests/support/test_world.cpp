@@ -2,8 +2,9 @@
 
 namespace fp::test {
 
-TestWorld::TestWorld() {
+TestWorld::TestWorld(const std::filesystem::path& contentRoot) {
   WorldOptions o;
+  o.contentRoot = contentRoot;
   o.echoLog = false;
   world_ = std::make_unique<World>(o);
   world_->setPrefs(std::make_unique<PreferenceStore>(":memory:", world_->log()));

@@ -2,6 +2,7 @@
 // preferences in memory, and a fake clock to step frames with.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/clock.h"
@@ -12,7 +13,8 @@ namespace fp::test {
 
 class TestWorld {
  public:
-  TestWorld();
+  // Content from `contentRoot`, or from the source tree's content/ when it is empty.
+  explicit TestWorld(const std::filesystem::path& contentRoot = {});
   World& world() { return *world_; }
   World* operator->() { return world_.get(); }
   Log& log() { return world_->log(); }

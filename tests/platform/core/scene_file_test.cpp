@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "tests/platform/core/probe.h"
+#include "platform/core/assets.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
 namespace fp::test {
@@ -105,6 +107,25 @@ TEST_F(SceneFiles, BrokenJsonFileIsRejected) {
   EXPECT_FALSE(w->loadScene(file));
   EXPECT_NE(w->find("A"), nullptr);
   std::filesystem::remove_all(dir);
+}
+
+// Real template files stand outside the templates folder, so a name that reached one would
+// load it: each such name is refused as a bad name.
+TEST(TemplateNames, StayInsideTheTemplatesFolder) {
+  TempFolder folder;
+  folder.write("outside.json", R"({"name": "Outside"})");
+  folder.write("content/outside.json", R"({"name": "Outside"})");
+  folder.write("content/templates/ok.json", R"({"name": "Ok"})");
+  folder.write("content/templates/..\\outside.json", R"({"name": "Outside"})");
+  Assets assets(folder / "content");
+  std::string err;
+  ASSERT_TRUE(assets.templateFile("ok", &err)) << err;
+  for (const std::string& bad : {std::string("../outside"), std::string("../../outside"), std::string("../templates/ok"),
+                                 (folder / "outside").string(), std::string("..\\outside"), std::string()}) {
+    err.clear();
+    EXPECT_FALSE(assets.templateFile(bad, &err)) << bad;
+    EXPECT_EQ(err, "bad template name '" + bad + "'");
+  }
 }
 
 TEST_F(SceneFiles, TemplateCopiesRemapInternalReferences) {

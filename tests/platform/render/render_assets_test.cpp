@@ -7,25 +7,25 @@
 
 #include "platform/core/log.h"
 #include "platform/render/png.h"
+#include "tests/support/temp_folder.h"
 
 namespace fp {
 namespace {
 
-// A content folder of its own with the real shaders and a few test files.
+// A content folder of its own with the real shaders and a few test files, in a test
+// folder that has room for files beside it.
 class RenderAssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() / ("fp_assets_" + std::to_string(::getpid()) + "_" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root / "materials");
     std::filesystem::create_directories(root / "bilder");
     std::filesystem::copy(std::filesystem::path(FP_SOURCE_DIR) / "content" / "shaders", root / "shaders");
     log.setEcho(false);
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
   void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
 
-  std::filesystem::path root;
+  test::TempFolder folder;
+  std::filesystem::path root = folder / "content";
   Log log;
 };
 
@@ -78,19 +78,30 @@ TEST_F(RenderAssetsTest, MissingOrBrokenShaderIsThePlaceholder) {
   EXPECT_FALSE(a.shader("Standard")->placeholder);
 }
 
+// Real pictures stand outside the content folder, so a path that reached them would load
+// them: each is refused, and the warning says it was the path, not the file.
 TEST_F(RenderAssetsTest, TexturePathsStayInsideTheContentFolder) {
-  std::ofstream(root.parent_path() / "outside.png") << "x";
+  const Image red(2, 2, {1, 0, 0, 1});
+  ASSERT_TRUE(savePng(red, folder / "outside.png"));
+  ASSERT_TRUE(savePng(red, root / "..\\outside.png"));  // a file whose name has a backslash
+  ASSERT_TRUE(savePng(red, root / "bilder" / "inside.png"));
   RenderAssets a(root, log);
-  for (const char* bad : {"../outside.png", "/etc/passwd", "bilder/../../outside"}) {
+  EXPECT_NE(a.texture("bilder/inside.png"), a.placeholderTexture()) << "a path inside loads";
+  EXPECT_NE(a.texture("bilder/./inside"), a.placeholderTexture()) << "extension may be left out";
+  const std::string absolute = (folder / "outside.png").string();
+  for (const std::string& bad : {std::string("../outside.png"), std::string("../outside"),
+                                 std::string("bilder/../../outside.png"), absolute, std::string("..\\outside.png"),
+                                 std::string("bilder\\..\\..\\outside.png")}) {
     EXPECT_EQ(a.texture(bad), a.placeholderTexture()) << bad;
+    EXPECT_EQ(log.count("texture '" + bad + "' cannot be loaded (bad path)"), 1u) << bad;
   }
   EXPECT_EQ(a.texture("bilder/none.png"), a.placeholderTexture());
   EXPECT_EQ(log.count("texture 'bilder/none.png'"), 1u);
   a.texture("bilder/none.png");
   EXPECT_EQ(log.count("texture 'bilder/none.png'"), 1u) << "warned once";
   write("bilder/garbage.png", "not a picture");
-  EXPECT_EQ(a.texture("bilder/garbage"), a.placeholderTexture()) << "extension may be left out";
-  std::filesystem::remove(root.parent_path() / "outside.png");
+  EXPECT_EQ(a.texture("bilder/garbage"), a.placeholderTexture());
+  EXPECT_EQ(log.count("texture 'bilder/garbage' cannot be loaded (bad path)"), 0u) << "a bad file is no bad path";
 }
 
 TEST_F(RenderAssetsTest, MeshesByNameShareOneInstance) {

@@ -141,10 +141,15 @@ bool MainSettings::validSlot(int i, const char* what) const {
   return false;
 }
 
-void MainSettings::SaveTo(int i, const std::string& content) {
-  if (!validSlot(i, "SaveTo")) return;
+bool MainSettings::SaveTo(int i, const std::string& content) {
+  if (!validSlot(i, "SaveTo")) return false;
+  PreferenceStore* p = prefs();
+  if (!p || !p->setString(slotKey(i), content)) {
+    log().warning("MainSettings: SaveTo: slot " + std::to_string(i) + " could not be written; it keeps what it held");
+    return false;
+  }
   saves[static_cast<size_t>(i)] = content;
-  if (PreferenceStore* p = prefs()) p->setString(slotKey(i), content);
+  return true;
 }
 
 std::string MainSettings::LoadFrom(int i) {

@@ -70,7 +70,8 @@ class MainSettings : public Component {
   void ShowHorizont(bool show);
 
   // ---- save slots 0..8; other numbers are refused with a warning
-  void SaveTo(int i, const std::string& content);
+  // True when the text is in the preference store; otherwise the slot keeps what it held.
+  bool SaveTo(int i, const std::string& content);
   std::string LoadFrom(int i);
   bool Exists(int i) const;
 

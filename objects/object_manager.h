@@ -92,6 +92,9 @@ class ObjectManager : public Component, public MarkerRefresh {
   Ref<Node> FadeScreen;
   Ref<CanvasGroup> canvasGroup;
   Ref<Component> colorPerspectiveManager;
+  // The learner's notice of a slot operation, with the slot's number: the scene shows
+  // what happened, since a save that did not reach the store must not look like one that did.
+  Event<int> onSaved, onSaveFailed, onLoadFailed;
 
   ObjectManager();
 
@@ -132,13 +135,15 @@ class ObjectManager : public Component, public MarkerRefresh {
   void SetPrefabIndex(int index);
 
   // ---- slots (0..8)
-  // Saves the registered objects and the rig's pose; false (with a warning) when the
-  // text could not be written or a load is running.
+  // Saves the registered objects and the rig's pose; false (with a warning and
+  // `onSaveFailed`) when the text could not be written or a load is running; the slot
+  // then keeps its earlier text. `onSaved` when it is stored.
   bool SaveAs(int i);
   // Fades out, replaces the objects by the slot's, fades in. A slot whose text is
   // empty, malformed or invalid is refused with a warning and changes nothing but the
-  // fade. Refused while another load runs.
+  // fade (and `onLoadFailed`). Refused while another load runs.
   void LoadFrom(int i);
+  // Empties the slot; a store that cannot write keeps it, with a warning.
   void DeleteNumber(int i);
   bool loading() const { return loading_; }
 
@@ -158,6 +163,8 @@ class ObjectManager : public Component, public MarkerRefresh {
 
  private:
   void buildTemplateMap();
+  // SaveAs without the notice: true when the slot's text is stored.
+  bool writeSlot(int i);
   void bindHands();
   void bindMouse();
   void showObjectMenu(Node& n, const MenuPose& pose);

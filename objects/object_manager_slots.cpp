@@ -53,6 +53,15 @@ SceneObject ObjectManager::recordOf(Node& n, std::string* problem) {
 }
 
 bool ObjectManager::SaveAs(int i) {
+  if (!writeSlot(i)) {
+    onSaveFailed.invoke(i);
+    return false;
+  }
+  onSaved.invoke(i);
+  return true;
+}
+
+bool ObjectManager::writeSlot(int i) {
   if (loading_) {
     log().warning("SaveAs " + std::to_string(i) + ": refused while a slot is loading");
     return false;
@@ -99,12 +108,16 @@ bool ObjectManager::SaveAs(int i) {
   }
   log().info(*text);
   if (UiText* t = debugText.get()) t->text = *text;
-  s->SaveTo(i, *text);
+  if (!s->SaveTo(i, *text)) {
+    log().warning("SaveAs " + std::to_string(i) + ": not saved: the store could not write the slot");
+    return false;
+  }
   return true;
 }
 
 void ObjectManager::DeleteNumber(int i) {
-  if (MainSettings* s = settings()) s->SaveTo(i, "");
+  MainSettings* s = settings();
+  if (!s || !s->SaveTo(i, "")) log().warning("DeleteNumber " + std::to_string(i) + ": the slot was not emptied");
 }
 
 void ObjectManager::LoadFrom(int i) {
@@ -141,6 +154,7 @@ Task ObjectManager::fadeIn(int i) {
   if (s) parsed = parseScene(text, &error);
   if (!parsed) {
     log().warning("LoadFrom " + std::to_string(i) + ": slot not loaded: " + error);
+    onLoadFailed.invoke(i);
   } else {
     DespawnAllObjects();
     myScene = std::move(parsed->scene);

@@ -345,9 +345,10 @@ std::optional<std::string> toJson(const MyScene& s, std::string* problem) {
 }
 
 std::optional<std::string> nonFiniteField(const SceneObject& o) {
-  if (!isFinite(o.position)) return std::string("position");
-  if (!isFinite(o.scale)) return std::string("scale");
+  // A broken turn or scale spoils the world position too: name the cause first.
   if (!isFinite(o.rotation)) return std::string("rotation");
+  if (!isFinite(o.scale)) return std::string("scale");
+  if (!isFinite(o.position)) return std::string("position");
   return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -73,9 +75,17 @@ bool PreferenceStore::write(const std::string& key, const Value& v) {
     log_.warning("Preferences: store not open, '" + key + "' not saved");
     return false;
   }
+  if (auto* f = std::get_if<float>(&v); f && !std::isfinite(*f)) {
+    // SQLite would keep NaN as NULL (read back as 0) and infinity as a value no setting means.
+    log_.warning("Preferences: '" + key + "' not saved: " + std::to_string(*f) + " is not a finite number");
+    return false;
+  }
   Stmt st(db_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-  if (!st) return false;
+  if (!st) {
+    log_.warning("Preferences: '" + key + "' not saved: " + sqlite3_errmsg(db_));
+    return false;
+  }
   sqlite3_bind_text(st.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   if (auto* i = std::get_if<int>(&v)) {
     sqlite3_bind_int(st.get(), 2, kInt);
@@ -152,11 +162,21 @@ std::string PreferenceStore::getString(const std::string& key, const std::string
 bool PreferenceStore::hasKey(const std::string& key) const { return get(key).has_value(); }
 
 bool PreferenceStore::deleteKey(const std::string& key) {
-  if (!db_) return false;
+  if (!db_) {
+    log_.warning("Preferences: store not open, '" + key + "' not deleted");
+    return false;
+  }
   Stmt st(db_, "DELETE FROM prefs WHERE key = ?1");
-  if (!st) return false;
+  if (!st) {
+    log_.warning("Preferences: '" + key + "' not deleted: " + sqlite3_errmsg(db_));
+    return false;
+  }
   sqlite3_bind_text(st.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  return sqlite3_step(st.get()) == SQLITE_DONE;
+  if (sqlite3_step(st.get()) != SQLITE_DONE) {
+    log_.warning("Preferences: '" + key + "' not deleted: " + sqlite3_errmsg(db_));
+    return false;
+  }
+  return true;
 }
 
 nlohmann::json PreferenceStore::dumpAll() const {

@@ -1,9 +1,8 @@
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/canvas_group.h"
 #include "tests/objects/objects_test_support.h"
+#include "tests/support/kill_trials.h"
+#include "tests/support/temp_folder.h"
 
 namespace fp::test {
 namespace {
@@ -260,81 +261,135 @@ TEST(Slots, LoadingFadesOverHalfASecondEachWay) {
   EXPECT_FALSE(ow.fade()->activeSelf());
 }
 
+// From the first moment of the fade-in to the last of the fade-out, saving and a second
+// load are refused: the slot saved meanwhile keeps its text, and slot 5 (two boxes) is
+// never loaded over slot 3 (one box).
 TEST(Slots, SavingOrLoadingWhileALoadRunsIsRefused) {
   ObjectsWorld ow;
   ow.placeNow("Box", {0, 0.5f, 0});
+  Node* b = ow.placeNow("Box", {2, 0.5f, 0});
+  ASSERT_TRUE(ow.manager().SaveAs(5));
+  ow.manager().DespawnObject(b);
+  ow.tw.step(1);
   ASSERT_TRUE(ow.manager().SaveAs(kSlot));
-  const std::string before = slotText(ow);
   ow.manager().LoadFrom(kSlot);
-  EXPECT_FALSE(ow.manager().SaveAs(4));
-  EXPECT_TRUE(ow.tw.log().contains("SaveAs 4: refused while a slot is loading"));
-  ow.manager().LoadFrom(5);
-  EXPECT_TRUE(ow.tw.log().contains("LoadFrom 5: refused while another slot is loading"));
+  double at = 0;
+  int tries = 0;
+  for (double moment : {0.0, 0.25, 0.55, 0.8, 0.96}) {  // fade-in, then after the swap, in the fade-out
+    ow.tw.runFor(moment - at);
+    at = moment;
+    ASSERT_TRUE(ow.manager().loading()) << moment;
+    EXPECT_FALSE(ow.manager().SaveAs(4)) << moment;
+    ow.manager().LoadFrom(5);
+    ++tries;
+    EXPECT_EQ(ow.tw.log().count("SaveAs 4: refused while a slot is loading"), static_cast<size_t>(tries)) << moment;
+    EXPECT_EQ(ow.tw.log().count("LoadFrom 5: refused while another slot is loading"), static_cast<size_t>(tries))
+        << moment;
+  }
   ow.tw.runFor(1.2);
+  EXPECT_FALSE(ow.manager().loading());
   EXPECT_FALSE(ow.settings().Exists(4));
-  EXPECT_EQ(objects(ow).size(), 1u);
+  EXPECT_EQ(objects(ow).size(), 1u) << "slot 5 was loaded over slot 3";
   EXPECT_TRUE(ow.manager().SaveAs(4));
 }
 
-TEST(Slots, ObjectsWithNonFiniteNumbersAreLeftOutOfTheText) {
+// A store that cannot write makes the save fail all the way up: SaveAs is false, the
+// learner's notice says it failed (never that it worked), and the slot keeps its text.
+TEST(Slots, ASaveTheStoreCannotWriteIsReportedAsFailed) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "adir.db");  // a folder where the file should be
   ObjectsWorld ow;
-  Node* good = ow.placeNow("Box", {0, 0.5f, 0});
+  ow.placeNow("Box", {0, 0.5f, 0});
+  ASSERT_TRUE(ow.manager().SaveAs(kSlot));
+  const std::string before = ow.settings().saves[kSlot];
+  std::vector<int> saved, failed;
+  ow.manager().onSaved.addListener([&](int i) { saved.push_back(i); });
+  ow.manager().onSaveFailed.addListener([&](int i) { failed.push_back(i); });
+  ow.tw->setPrefs(std::make_unique<PreferenceStore>(folder / "adir.db", ow.tw.log()));
+  ow.placeNow("Box", {2, 0.5f, 0});
+  EXPECT_FALSE(ow.manager().SaveAs(kSlot));
+  EXPECT_TRUE(saved.empty());
+  EXPECT_EQ(failed, std::vector<int>{kSlot});
+  EXPECT_TRUE(ow.tw.log().contains("SaveAs 3: not saved: the store could not write the slot"));
+  EXPECT_EQ(ow.settings().saves[kSlot], before) << "the kept copy is what the store holds";
+  ow.manager().DeleteNumber(kSlot);
+  EXPECT_TRUE(ow.tw.log().contains("DeleteNumber 3: the slot was not emptied"));
+  EXPECT_EQ(ow.settings().saves[kSlot], before);
+  ow.manager().SaveAs(42);
+  EXPECT_EQ(failed, (std::vector<int>{kSlot, 42})) << "a refused slot number is a failed save too";
+}
+
+// One object with a number that JSON cannot hold is left out with a warning naming the
+// field; the rest of the scene is saved.
+struct NonFiniteCase {
+  const char* name;
+  const char* field;
+  std::function<void(Node&)> spoil;
+};
+
+class NonFiniteObject : public ::testing::TestWithParam<NonFiniteCase> {};
+
+TEST_P(NonFiniteObject, IsLeftOutOfTheTextAndTheRestIsSaved) {
+  ObjectsWorld ow;
+  ow.placeNow("Box", {0, 0.5f, 0});
   Node* bad = ow.placeNow("Box", {2, 0.5f, 0});
-  (void)good;
   bad->getComponent<Rigidbody>()->isKinematic = true;
-  ObjectsWorld::view(bad).SetColor({1, std::numeric_limits<float>::quiet_NaN(), 0, 1});
+  GetParam().spoil(*bad);
   ASSERT_TRUE(ow.manager().SaveAs(kSlot));
   const std::string text = slotText(ow);
   EXPECT_EQ(text.find("nan"), std::string::npos);
+  EXPECT_EQ(text.find("inf"), std::string::npos);
   EXPECT_EQ(text.find("null"), std::string::npos);
-  EXPECT_EQ(parseScene(text, nullptr)->scene.objects.size(), 1u);
-  EXPECT_TRUE(ow.tw.log().contains("left out: color is not a finite number"));
+  auto parsed = parseScene(text, nullptr);
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->scene.objects.size(), 1u);
+  EXPECT_FLOAT_EQ(parsed->scene.objects[0].position.x, 0.0f) << "the good box is the one kept";
+  EXPECT_TRUE(ow.tw.log().contains(std::string("left out: ") + GetParam().field + " is not a finite number"));
 }
 
-// A process killed while it saves again and again never leaves a slot that is lost or
-// half written: the slot holds one complete text of the scene.
-TEST(Slots, ASlotSurvivesTheProcessBeingKilledWhileItSaves) {
-  const auto dir = std::filesystem::temp_directory_path() / ("fp_slots_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto file = dir / "prefs.db";
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(fds[0]);
-    ObjectsWorld ow(nlohmann::json::object(), nlohmann::json::array(), false);
-    ow.tw->setPrefs(std::make_unique<PreferenceStore>(file, ow.tw.log()));
-    ow.loadScene(nlohmann::json::object(), nlohmann::json::array());
-    std::vector<Node*> boxes;
-    for (int i = 0; i < 40; ++i) boxes.push_back(ow.place("Box", {static_cast<float>(i), 0.5f, 0}));
-    ow.tw.step(1);
-    for (int i = 0;; ++i) {
-      boxes[static_cast<size_t>(i) % boxes.size()]->setPosition({static_cast<float>(i), 7, 0});
-      if (!ow.manager().SaveAs(kSlot)) ::_exit(2);
-      if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(1);
-    }
-  }
-  ::close(fds[1]);
-  int last = -1, v = 0;
-  while (last < 30 && ::read(fds[0], &v, sizeof v) == sizeof v) last = v;
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(fds[0]);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own: " << status;
-  ASSERT_GE(last, 30);
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
-  Log log;
-  log.setEcho(false);
-  PreferenceStore prefs(file, log);
-  ASSERT_TRUE(prefs.ok());
-  const std::string text = prefs.getString("save_3");
-  std::string error;
-  auto parsed = parseScene(text, &error);
-  ASSERT_TRUE(parsed) << error;
-  EXPECT_EQ(parsed->scene.objects.size(), 40u);
-  std::filesystem::remove_all(dir);
+INSTANTIATE_TEST_SUITE_P(
+    Fields, NonFiniteObject,
+    ::testing::Values(
+        NonFiniteCase{"ColorNaN", "color", [](Node& n) { ObjectsWorld::view(&n).SetColor({1, kNaN, 0, 1}); }},
+        NonFiniteCase{"PositionNaN", "position", [](Node& n) { n.setPosition({kNaN, 0.5f, 0}); }},
+        NonFiniteCase{"PositionInfinite", "position", [](Node& n) { n.setPosition({2, -kInf, 0}); }},
+        NonFiniteCase{"RotationNaN", "rotation", [](Node& n) { n.setRotation(Quat(kNaN, 0, 0, 0)); }},
+        NonFiniteCase{"ScaleInfinite", "scale", [](Node& n) { n.setLocalScale({1, 1, kInf}); }}),
+    [](const ::testing::TestParamInfo<NonFiniteCase>& i) { return std::string(i.param.name); });
+
+// A process killed at moments drawn at random while it saves again and again never
+// leaves a slot that is lost or half written: the slot holds one complete text of the scene.
+TEST(Slots, ASlotSurvivesTheProcessBeingKilledWhileItSaves) {
+  TempFolder folder;
+  const auto file = folder / "prefs.db";
+  ObjectsWorld ow;
+  std::vector<Node*> boxes;
+  for (int i = 0; i < 40; ++i) boxes.push_back(ow.place("Box", {static_cast<float>(i), 0.5f, 0}));
+  ow.tw.step(1);
+  const int killed = runKillTrials(
+      {},
+      [&](const std::function<void(int)>& report) {
+        ow.tw->setPrefs(std::make_unique<PreferenceStore>(file, ow.tw.log()));
+        for (int i = 0;; ++i) {
+          boxes[static_cast<size_t>(i) % boxes.size()]->setPosition({static_cast<float>(i), 7, 0});
+          if (!ow.manager().SaveAs(kSlot)) ::_exit(2);
+          report(i);
+        }
+      },
+      [&](int) {
+        Log log;
+        log.setEcho(false);
+        PreferenceStore prefs(file, log);
+        ASSERT_TRUE(prefs.ok());
+        std::string error;
+        auto parsed = parseScene(prefs.getString("save_3"), &error);
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_EQ(parsed->scene.objects.size(), 40u);
+      });
+  EXPECT_EQ(killed, KillTrialOptions{}.trials);
 }
 
 }  // namespace

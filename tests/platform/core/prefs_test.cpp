@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "tests/support/kill_trials.h"
 
 namespace fp {
 namespace {
@@ -75,41 +77,73 @@ TEST_F(Prefs, UnopenableStoreWarnsAndGivesDefaults) {
   EXPECT_TRUE(log.contains("Preferences"));
 }
 
-// Every value the child reported as written is there after the child is killed at an
-// arbitrary moment during its writes.
+// SQLite would keep NaN as NULL (read back as 0) and infinity as a number no setting
+// means: such a float is refused, loudly, and the value stored before stays.
+TEST_F(Prefs, NonFiniteFloatsAreRefusedAndTheStoredValueStays) {
+  PreferenceStore p(dir / "prefs.db", log);
+  ASSERT_TRUE(p.setFloat("pLineWidth", 1.5f));
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    log.clear();
+    EXPECT_FALSE(p.setFloat("pLineWidth", bad)) << bad;
+    EXPECT_TRUE(log.contains("'pLineWidth' not saved")) << bad;
+    EXPECT_TRUE(log.contains("is not a finite number")) << bad;
+    EXPECT_FLOAT_EQ(p.getFloat("pLineWidth"), 1.5f) << bad;
+    EXPECT_FALSE(p.setMany({{"a", 1}, {"b", bad}})) << bad;
+    EXPECT_FALSE(p.hasKey("a")) << "a refused float stops the whole batch: " << bad;
+  }
+}
+
+// A store whose table went away under it (another program, a damaged file) cannot
+// prepare its statements: writes and deletes fail and the log says why.
+TEST_F(Prefs, StatementsThatCannotBePreparedFailWithTheReason) {
+  PreferenceStore p(dir / "prefs.db", log);
+  ASSERT_TRUE(p.setInt("x", 1));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "DROP TABLE prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_FALSE(p.setInt("x", 2));
+  EXPECT_TRUE(log.contains("'x' not saved: no such table: prefs"));
+  EXPECT_FALSE(p.deleteKey("x"));
+  EXPECT_TRUE(log.contains("'x' not deleted: no such table: prefs"));
+}
+
+// The child writes values and big slot texts again and again and is killed at moments
+// drawn at random inside its writes: every value it reported is there afterwards, and no
+// slot it ever wrote is missing or half written.
 TEST_F(Prefs, SurvivesSigkillDuringWrites) {
   const auto file = dir / "prefs.db";
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(fds[0]);
-    Log childLog;
-    childLog.setEcho(false);
-    PreferenceStore p(file, childLog);
-    const std::string big(20000, 'x');
-    for (int i = 0;; ++i) {
-      p.setInt("k" + std::to_string(i), i);
-      p.setString("save_" + std::to_string(i % 9), big + std::to_string(i));
-      if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(1);
-    }
-  }
-  ::close(fds[1]);
-  int last = -1, v = 0;
-  while (last < 150 && ::read(fds[0], &v, sizeof v) == sizeof v) last = v;
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  while (::read(fds[0], &v, sizeof v) == sizeof v) last = v;  // reports that raced the kill
-  ::close(fds[0]);
-  ASSERT_TRUE(WIFSIGNALED(status));
-
-  PreferenceStore p(file, log);
-  ASSERT_TRUE(p.ok());
-  for (int i = 0; i <= last; ++i) ASSERT_EQ(p.getInt("k" + std::to_string(i), -1), i) << i;
-  const std::string slot = p.getString("save_" + std::to_string(last % 9));
-  EXPECT_EQ(slot, std::string(20000, 'x') + std::to_string(last));
+  const std::string big(20000, 'x');
+  int trial = 0;
+  const auto prefix = [&] { return "t" + std::to_string(trial) + "_"; };
+  test::KillTrialOptions o;
+  o.warmupReports = 10;  // every slot has been written before the kill can come
+  const int killed = test::runKillTrials(
+      o,
+      [&](const std::function<void(int)>& report) {
+        Log childLog;
+        childLog.setEcho(false);
+        PreferenceStore p(file, childLog);
+        for (int i = 0;; ++i) {
+          p.setInt(prefix() + "k" + std::to_string(i), i);
+          p.setString("save_" + std::to_string(i % 9), big + prefix() + std::to_string(i));
+          report(i);
+        }
+      },
+      [&](int last) {
+        PreferenceStore p(file, log);
+        ASSERT_TRUE(p.ok());
+        for (int i = 0; i <= last; ++i) ASSERT_EQ(p.getInt(prefix() + "k" + std::to_string(i), -1), i) << i;
+        EXPECT_EQ(p.getString("save_" + std::to_string(last % 9)), big + prefix() + std::to_string(last));
+        for (int slot = 0; slot < 9; ++slot) {
+          const std::string text = p.getString("save_" + std::to_string(slot));
+          ASSERT_GT(text.size(), big.size()) << "slot " << slot << " lost";
+          EXPECT_EQ(text.compare(0, big.size(), big), 0) << "slot " << slot << " half written";
+        }
+        ++trial;
+      });
+  EXPECT_EQ(killed, o.trials);
 }
 
 }  // namespace

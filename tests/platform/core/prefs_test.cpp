@@ -103,8 +103,10 @@ TEST_F(Prefs, StatementsThatCannotBePreparedFailWithTheReason) {
   ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "DROP TABLE prefs", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
-  EXPECT_FALSE(p.setInt("x", 2));
-  EXPECT_TRUE(log.contains("'x' not saved: no such table: prefs"));
+  // The first write finds the table gone as it runs; from then on the statements cannot
+  // even be prepared. Each failed write says why.
+  for (int v : {2, 3, 4}) EXPECT_FALSE(p.setInt("x", v));
+  EXPECT_EQ(log.count("'x' not saved: no such table: prefs"), 3u);
   EXPECT_FALSE(p.deleteKey("x"));
   EXPECT_TRUE(log.contains("'x' not deleted: no such table: prefs"));
 }

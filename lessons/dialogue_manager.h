@@ -104,7 +104,7 @@ class DialogueManager : public Component {
   void ForceJumpToDialogObject(Ref<Node> stepNode);
   void StartCurrentDialog();
   void UpdateLanguage();
-  void UpdateMyProgress() {}
+  void UpdateMyProgress() {}  // bindable, no effect by design: the progress number is the settings store's
   void Init();
   std::string ToString(ButtonType t) const;
 
@@ -114,7 +114,7 @@ class DialogueManager : public Component {
   void FadeInAndOut(Ref<Node> tt);
   void FadeOutAndIn(Ref<Node> tt);
   void FadeInTransform(Ref<Node> tt) { FadeIn(std::move(tt)); }
-  void FadeOutTransform(Ref<Node>) {}
+  void FadeOutTransform(Ref<Node>) {}  // bindable, no effect by design (scenes fade out with FadeOut)
   void MakeVisible(Node* tt);
   void MakeInvisible(Node* tt);
   void UIVisible();

@@ -257,7 +257,6 @@ Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& v
 void ObjectManager::forget(Node* n) {
   if (!n) return;
   eraseRef(objectsInScene, n);
-  eraseRef(objectsInOldScene, n);
   eraseRef(selectedObjects, n);
   if (ViewOptions* vo = viewOf(n))
     if (auto m = vo->solidMaterial()) std::erase(depthMaterialsInScene, m);

@@ -56,7 +56,6 @@ class ObjectManager : public Component, public MarkerRefresh {
   std::vector<Ref<Node>> selectedObjects;
   std::vector<Ref<Node>> objectsInScene;
   std::vector<MaterialRef> depthMaterialsInScene;
-  std::vector<Ref<Node>> objectsInOldScene;
   MyScene myScene;
   std::string currentSceneName;
   Ref<Node> spawnedObjectsParent;
@@ -121,6 +120,8 @@ class ObjectManager : public Component, public MarkerRefresh {
   void SetObjectMenuPossible(bool possible);
   void SelectClickedLeft();
   void SelectClickedRight();
+  // Hooks the scenes may bind that have no effect by design: a marker's select event calls
+  // AlignToFluchtpunkt, and activation goes through SelectObject, not ActivateObject.
   void AlignToFluchtpunkt() {}
   void ActivateObject(Node*, const InteractorInfo*) {}
   // The pose a menu opens at for an activation (see SelectObject).

@@ -77,7 +77,7 @@ class ViewOptions : public Component {
   void CalculateNewMesh();
 
   static Vec3 TransformPointUnscaled(const Node& n, const Vec3& position);
-  void Group(const std::vector<Ref<Node>>&) {}
+  void Group(const std::vector<Ref<Node>>&) {}  // a hook with no effect by design
 
   // ---- for the object manager and tests
   const std::vector<Ref<MeshRenderer>>& renderers();

@@ -21,7 +21,7 @@ class PutObjectsInPlaceCondition : public Condition {
   bool snapRotation = true;
 
   void SetStartValues() override;
-  void RemoveListener() {}
+  void RemoveListener() {}  // bindable like the other conditions'; this one polls, so there is nothing to remove
 
   bool checking() const { return checking_; }
   bool positionMatch() const { return positionMatch_; }

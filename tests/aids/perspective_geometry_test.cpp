@@ -39,9 +39,9 @@ TEST(PerspectiveGeometry, CurvePositionFollowsTheLinesDirectionToTheViewer) {
   EXPECT_FLOAT_EQ(towards.p0.z, 100);   // a = 1: the viewer's side takes the whole length
   EXPECT_FLOAT_EQ(towards.p1.z, -0.3f);
   auto across = crossLine({0, 0, 0}, {1, 0, 0}, {0, 0, 10}, identity, s);
-  EXPECT_FLOAT_EQ(across.p0.z, lerpClamped(0.3f, 100, 0.5f));
+  EXPECT_FLOAT_EQ(across.p0.z, 50.15f);  // halfway from 0.3 to 100
   auto onCorner = crossLine({1, 2, 3}, {0, 0, 1}, {1, 2, 3}, identity, s);
-  EXPECT_FLOAT_EQ(onCorner.p0.z, lerpClamped(0.3f, 100, 0.5f));  // dot 0, s = +1
+  EXPECT_FLOAT_EQ(onCorner.p0.z, 50.15f);  // dot 0, s = +1
   EXPECT_GT(onCorner.p0.z, 0);
 }
 
@@ -54,7 +54,8 @@ TEST(PerspectiveGeometry, LinesThickenAndFadeWithDistance) {
   EXPECT_FLOAT_EQ(nearLine.alphaFactor.value(), 1);
   auto at10 = crossLine({0, 0, 0}, {1, 0, 0}, {0, 0, 10}, {}, s);
   EXPECT_NEAR(at10.alphaFactor.value(), 0.366f, 1e-3f);
-  EXPECT_NEAR(at10.width, 0.2f * lerpClamped(5, 1, 0.366f) * 2, 1e-4f);
+  // 0.99^100 = 0.36603 of the way from 5 times the width back to 1 time: 0.4 * 3.5359.
+  EXPECT_NEAR(at10.width, 1.41435f, 1e-4f);
   auto far = crossLine({0, 0, 0}, {1, 0, 0}, {0, 0, 1000}, {}, s);
   EXPECT_NEAR(far.width, 0.2f * 5 * 2, 1e-4f);
   s.scaleLineWithDistance = false;

@@ -147,22 +147,30 @@ TEST_F(HubFixture, AKindThatIsNotRegisteredIsNotFound) {
   EXPECT_FALSE(tw.log().contains("Found OW"));
 }
 
-TEST_F(HubFixture, DisablingOutsideHeadsetModeRemovesTheBindings) {
+// Disabling the hub removes its key bindings, except in headset mode, where they stay:
+// the help key still toggles the help window there.
+struct DisableCase {
+  const char* name;
+  bool headset;
+  size_t boundAfter;
+  bool helpOpensAfter;
+};
+
+class HubDisable : public HubFixture, public ::testing::WithParamInterface<DisableCase> {};
+
+TEST_P(HubDisable, KeepsTheBindingsOnlyInHeadsetMode) {
+  GlobalVariables::isXR = GetParam().headset;
   load(fullScene(), fullSettings());
   hub->InitDesktopControls();
   hub->setEnabled(false);
-  EXPECT_EQ(hub->boundActionCount(), 0u);
+  EXPECT_EQ(hub->boundActionCount(), GetParam().boundAfter);
   bench.tap(Key::Tab);
-  EXPECT_FALSE(open("help"));
+  EXPECT_EQ(open("help"), GetParam().helpOpensAfter);
 }
 
-TEST_F(HubFixture, DisablingInHeadsetModeKeepsTheBindings) {
-  GlobalVariables::isXR = true;
-  load(fullScene(), fullSettings());
-  hub->InitDesktopControls();
-  hub->setEnabled(false);
-  EXPECT_EQ(hub->boundActionCount(), 8u);
-}
+INSTANTIATE_TEST_SUITE_P(Modes, HubDisable,
+                         ::testing::Values(DisableCase{"Desktop", false, 0, false}, DisableCase{"Headset", true, 8, true}),
+                         [](const ::testing::TestParamInfo<DisableCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HubFixture, InitialisingTwiceBindsEachKeyOnce) {
   load(fullScene(), fullSettings());

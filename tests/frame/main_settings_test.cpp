@@ -233,7 +233,9 @@ TEST_F(Restart, ProgressAndSlotsSurviveWhileTheLanguageStartsFromTheScene) {
 
 TEST_F(Restart, AProgressOfTheWrongKindFallsBackAndStaysStored) {
   {
-    PreferenceStore p(dir / "preferences.sqlite", *std::make_unique<Log>());
+    Log log;
+    log.setEcho(false);
+    PreferenceStore p(dir / "preferences.sqlite", log);
     p.setString("myProgress", "seven");
   }
   auto world = run();

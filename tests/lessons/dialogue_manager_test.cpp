@@ -272,12 +272,20 @@ TEST(Presenter, LinePointersStandAtTheirTargetsUntilTheNextLine) {
   EXPECT_EQ(h.world().find("LinePointer"), nullptr) << "destroyed";
 }
 
+// Before a step starts, and in a step that has no line, there is nothing to rewrite: the
+// bubble keeps its text and nothing is logged.
 TEST(Presenter, UpdateLanguageWithoutALineIsHarmless) {
   LessonHarness h(json::array({stepNode("S0", {})}));
-  h.dm->UpdateLanguage();  // nothing started yet
+  const auto unchanged = [&](const char* when) {
+    const std::string before = h.text();
+    const size_t logged = h.world().log().lines().size();
+    h.dm->UpdateLanguage();
+    EXPECT_EQ(h.text(), before) << when;
+    EXPECT_EQ(h.world().log().lines().size(), logged) << when;
+  };
+  unchanged("nothing started yet");
   h.step();
-  h.dm->UpdateLanguage();
-  SUCCEED();
+  unchanged("a step without lines");
 }
 
 TEST(Presenter, UpdateLanguageRewritesTheCurrentLineFromItsRecord) {

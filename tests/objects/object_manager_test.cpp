@@ -43,7 +43,8 @@ TEST(ObjectManager, MarkersStandTwoThousandUnitsOutAlongTheTurnedAxesWhateverThe
   Node* box = ow.placeNow("Box", {0, 0, 0}, {0, 90, 0}, {5, 5, 5});
   ViewOptions& vo = ObjectsWorld::view(box);
   ASSERT_EQ(vo.markers().size(), 6u);
-  const auto expected = markerPositions(Vec3(0), quatFromEuler({0, 90, 0}), 2000);
+  // Turned 90 degrees about the vertical: its +x, -x, +y, -y, +z, -z point along these.
+  const Vec3 expected[6] = {{0, 0, -2000}, {0, 0, 2000}, {0, 2000, 0}, {0, -2000, 0}, {2000, 0, 0}, {-2000, 0, 0}};
   for (size_t i = 0; i < 6; ++i) {
     const Vec3 p = vo.markers()[i]->position();
     EXPECT_NEAR(glm::length(p - expected[i]), 0, 0.05f) << i;

@@ -72,10 +72,18 @@ TEST_F(Events, CallToDestroyedTargetDoesNothing) {
     {"id": "a", "name": "A", "components": [{"type": "Probe", "fired": [{"target": "#b/Probe", "op": "Poke"}]}]},
     {"id": "b", "name": "B", "components": [{"type": "Probe"}]}]})");
   ASSERT_FALSE(w->loadSceneJson(scene, "t"));
+  auto* a = w->find("A")->getComponent<Probe>();
+  a->fired.invoke();
+  ASSERT_EQ(w->find("B")->getComponent<Probe>()->got, (std::vector<int>{-1})) << "the binding works while B lives";
   w->destroy(w->find("B"));
   w.step();
-  w->find("A")->getComponent<Probe>()->fired.invoke();  // no crash
-  SUCCEED();
+  ASSERT_EQ(w->find("B"), nullptr);
+  auto* newcomer = w->createNode("B2")->addComponent<Probe>();  // may take the freed place
+  const size_t logged = w.log().lines().size();
+  a->fired.invoke();
+  EXPECT_EQ(w.log().lines().size(), logged) << "a call to a target that is gone is dropped quietly";
+  EXPECT_TRUE(newcomer->got.empty()) << "the call does not reach whatever came after the target";
+  EXPECT_EQ(a->fired.persistentListeners().size(), 1u) << "the scene's binding itself stays";
 }
 
 }  // namespace

@@ -509,6 +509,7 @@ TEST_F(ActionFixture, BindingMaskKeepsOnlyItsGroup) {
 // ---- malformed assets
 
 struct BadAsset {
+  const char* name;
   const char* text;
   const char* where;   // a part of the message naming the place
   const char* reason;  // a part of the reason
@@ -532,43 +533,44 @@ const std::string kFire = R"~({"name": "Fire", "type": "button"})~";
 INSTANTIATE_TEST_SUITE_P(
     Input, Malformed,
     ::testing::Values(
-        BadAsset{"{\"name\": \"Bad\", \"maps\": [", "broken.json", "bad JSON"},
-        BadAsset{"[1, 2]", "broken.json", "must be a JSON object"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"BrokenJson", "{\"name\": \"Bad\", \"maps\": [", "broken.json", "bad JSON"},
+        BadAsset{"NotAnObject", "[1, 2]", "broken.json", "must be a JSON object"},
+        BadAsset{"UnknownKey", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"action": "Fire", "path": "keyboard/wat"}]}]})~",
                  "map 'M', action 'Fire', binding #0 (keyboard/wat)", "unknown key 'wat'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"UnknownDevice", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"action": "Fire", "path": "glove/finger"}]}]})~",
                  "binding #0", "unknown device 'glove'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"UnknownInteraction", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"action": "Fire", "path": "keyboard/a", "interactions": "squeeze"}]}]})~",
                  "action 'Fire', binding #0", "unknown interaction 'squeeze'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button", "processors": "warp"}]}]})~",
+        BadAsset{"UnknownProcessor", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button", "processors": "warp"}]}]})~",
                  "action 'Fire'", "unknown processor 'warp'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"BadParameterNumber", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"action": "Fire", "path": "keyboard/a", "interactions": "hold(duration=soon)"}]}]})~",
                  "binding #0", "bad number 'soon'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"UnknownParameter", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"action": "Fire", "path": "keyboard/a", "interactions": "hold(time=1)"}]}]})~",
                  "binding #0", "unknown parameter 'time'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"PartWithoutComposite", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"part": "up", "path": "keyboard/w"}]}]})~",
                  "map 'M', binding #0 (keyboard/w)", "part 'up' without its composite"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"UnknownCompositePart", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"action": "Fire", "composite": "vector2"}, {"part": "forward", "path": "keyboard/w"}]}]})~",
                  "action 'Fire', binding #1", "unknown part 'forward'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"UnknownComposite", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"action": "Fire", "composite": "triangle"}]}]})~",
                  "binding #0", "unknown composite 'triangle'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
+        BadAsset{"BindingToMissingAction", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button"}],
                    "bindings": [{"action": "Jump", "path": "keyboard/j"}]}]})~",
                  "action 'Jump', binding #0", "the map does not have"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "trigger"}]}]})~",
+        BadAsset{"UnknownActionType", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "trigger"}]}]})~",
                  "action 'Fire'", "unknown action type 'trigger'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button", "colour": 1}]}]})~",
+        BadAsset{"UnknownActionField", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "Fire", "type": "button", "colour": 1}]}]})~",
                  "action 'Fire'", "unknown field 'colour'"},
-        BadAsset{R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "A", "type": "button"}, {"name": "A", "type": "button"}]}]})~",
-                 "action 'A'", "two actions have this name"}));
+        BadAsset{"DuplicateActionName", R"~({"name": "Bad", "maps": [{"name": "M", "actions": [{"name": "A", "type": "button"}, {"name": "A", "type": "button"}]}]})~",
+                 "action 'A'", "two actions have this name"}),
+    [](const ::testing::TestParamInfo<BadAsset>& i) { return std::string(i.param.name); });
 
 TEST(InputAssets, TheOthersStillLoad) {
   InputRig rig;

@@ -14,10 +14,6 @@
 
 namespace fp {
 
-namespace {
-std::string slotKey(int i) { return "save_" + std::to_string(i); }
-}  // namespace
-
 PreferenceStore* MainSettings::prefs() const {
   World* w = world();
   PreferenceStore* p = w ? w->prefs() : nullptr;
@@ -41,8 +37,9 @@ void MainSettings::onStart() {
   objectManager.reset();
   if (Node* managers = w->findWithTag(tags::Important)) {
     for (auto& c : managers->components())
-      if (dynamic_cast<MarkerRefresh*>(c.get())) {
+      if (auto* m = dynamic_cast<MarkerRefresh*>(c.get())) {
         objectManager = c->ref();
+        m->useSettings(*this);
         break;
       }
   }
@@ -135,36 +132,21 @@ void MainSettings::ShowHorizont(bool show) {
   if (auto* h = horizon()) h->ShowHorizont(show);
 }
 
-bool MainSettings::validSlot(int i, const char* what) const {
-  if (i >= 0 && i < kSlotCount) return true;
-  log().warning(std::string("MainSettings: ") + what + ": no save slot " + std::to_string(i) + " (slots are 0 to 8)");
-  return false;
-}
+SlotStore MainSettings::slots() const { return SlotStore(prefs(), log()); }
 
 bool MainSettings::SaveTo(int i, const std::string& content) {
-  if (!validSlot(i, "SaveTo")) return false;
-  PreferenceStore* p = prefs();
-  if (!p || !p->setString(slotKey(i), content)) {
-    log().warning("MainSettings: SaveTo: slot " + std::to_string(i) + " could not be written; it keeps what it held");
-    return false;
-  }
+  if (!slots().write(i, content, "MainSettings: SaveTo")) return false;
   saves[static_cast<size_t>(i)] = content;
   return true;
 }
 
 std::string MainSettings::LoadFrom(int i) {
-  if (!validSlot(i, "LoadFrom")) return {};
-  PreferenceStore* p = prefs();
-  std::string s = p ? p->getString(slotKey(i), "") : std::string();
-  saves[static_cast<size_t>(i)] = s;
-  return s;
+  std::string text = slots().read(i, "MainSettings: LoadFrom");
+  if (SlotStore::valid(i)) saves[static_cast<size_t>(i)] = text;
+  return text;
 }
 
-bool MainSettings::Exists(int i) const {
-  if (!validSlot(i, "Exists")) return false;
-  PreferenceStore* p = prefs();
-  return p && !p->getString(slotKey(i), "").empty();
-}
+bool MainSettings::Exists(int i) const { return slots().filled(i, "MainSettings: Exists"); }
 
 void MainSettings::SaveColor(PreferenceStore& prefs, const std::string& key, const Color& color) {
   prefs.setMany({{key + "R", color.r}, {key + "G", color.g}, {key + "B", color.b}, {key + "A", color.a}});

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/slot_store.h"
 #include "platform/core/component.h"
 #include "platform/core/layers.h"
 #include "platform/core/math.h"
@@ -31,7 +32,7 @@ class MarkerRefresh;
 
 class MainSettings : public Component {
  public:
-  static constexpr int kSlotCount = 9;
+  static constexpr int kSlotCount = SlotStore::kCount;
 
   // ---- settings and state (defaults as a fresh component sets them)
   Language languageChoice = Language::German;
@@ -94,7 +95,7 @@ class MainSettings : public Component {
 
  private:
   PreferenceStore* prefs() const;
-  bool validSlot(int i, const char* what) const;
+  SlotStore slots() const;
   static void applyLayers(const std::vector<Ref<Camera>>& cameras, LayerMask layers, bool show);
 };
 

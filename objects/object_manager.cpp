@@ -7,6 +7,7 @@
 #include "frame/global_variables.h"
 #include "frame/main_settings.h"
 #include "objects/object_links.h"
+#include "objects/object_slot_state.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
 #include "platform/core/layers.h"
@@ -232,21 +233,9 @@ Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& v
   // the other copies at the template's own place.
   Node* copy = w ? w->instantiate(*t, record.position, record.rotation, spawnedObjectsParent.get()) : nullptr;
   if (!copy) return nullptr;
-  if (record.geometryType == GeometryType::Line3D && !keepLook)
-    if (auto* line = copy->getComponentInChildren<LineRenderer>(true)) line->positions = values.linePositions;
-  if (auto* body = copy->getComponent<Rigidbody>()) body->useGravity = values.useGravity;
   ViewOptions* vo = viewOf(copy);
   if (vo && !vo->objectManager) vo->objectManager = refAs<ObjectManager>();  // no search of the scene when it starts
-  if (auto* grab = copy->getComponent<XRMyGrabInteractable>()) grab->isSelectable = !values.isLocked;
-  if (vo) {
-    vo->isGrabable = !values.isLocked;
-    // A figure made of differently coloured parts saves its body's colour; painting every
-    // part with it would lose the figure's look, so an unchanged colour is left alone.
-    if (!keepLook && vo->GetColor() != values.color) vo->SetColor(values.color);
-  }
-  copy->setPosition(record.position);
-  copy->setRotation(record.rotation);
-  if (!keepLook) copy->setLocalScale(record.scale);
+  applyObject(*copy, record, values, keepLook);
   objectsInScene.push_back(copy->ref());
   if (vo)
     if (auto m = vo->solidMaterial()) depthMaterialsInScene.push_back(std::move(m));
@@ -424,13 +413,11 @@ void ObjectManager::SetSketchStyle(bool visible) {
     if (ViewOptions* vo = viewOf(r.get())) vo->SetSketchObject(visible);
 }
 
-MainSettings* ObjectManager::settings() {
-  if (!mainSettings)
-    if (World* w = world())
-      if (Node* m = w->findWithTag(tags::Important, true))
-        if (auto* s = m->getComponent<MainSettings>()) mainSettings = s->refAs<MainSettings>();
-  return mainSettings.get();
+void ObjectManager::useSettings(MainSettings& s) {
+  if (!mainSettings) mainSettings = s.refAs<MainSettings>();
 }
+
+MainSettings* ObjectManager::settings() { return mainSettings.get(); }
 
 void ObjectManager::UpdateFluchtpunkte() {
   MainSettings* s = settings();

@@ -133,6 +133,8 @@ class ObjectManager : public Component, public MarkerRefresh {
   void EnableGrabMode(bool on);
   void SetSketchStyle(bool visible);
   void UpdateFluchtpunkte() override;
+  // Called by the settings store that finds this manager; a store set in the scene stays.
+  void useSettings(MainSettings& s) override;
   void SetPrefabIndex(int index);
 
   // ---- slots (0..8)
@@ -175,7 +177,6 @@ class ObjectManager : public Component, public MarkerRefresh {
   MainSettings* settings();
   ViewOptions* viewOf(const Node* n) const;
   bool handClickedNothing(const Ref<Component>& hand) const;
-  SceneObject recordOf(Node& n, std::string* problem);
   // `keepLook`: leave the template's colours as they are (a fresh object, not a saved one).
   Node* spawnChecked(const SceneObject& record, const LineValues& values, bool keepLook = false);
   Task fadeIn(int i);

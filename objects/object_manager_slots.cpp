@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/main_settings.h"
+#include "frame/slot_store.h"
 #include "objects/object_manager.h"
+#include "objects/object_slot_state.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
 #include "platform/core/node.h"
@@ -17,40 +19,7 @@ namespace fp {
 
 namespace {
 constexpr float kFadeSeconds = 0.5f;
-bool validSlot(int i) { return i >= 0 && i < MainSettings::kSlotCount; }
 }  // namespace
-
-SceneObject ObjectManager::recordOf(Node& n, std::string* problem) {
-  SceneObject o;
-  ViewOptions* vo = viewOf(&n);
-  o.objectInScene = n.ref();
-  o.geometryType = vo ? vo->geometryType : GeometryType::Sphere;
-  o.position = n.position();
-  o.scale = n.localScale();
-  o.rotation = n.rotation();
-  auto fill = [&](ObjectsValues& v) {
-    v.color = vo ? vo->GetColor() : colors::white;
-    auto* body = n.getComponent<Rigidbody>();
-    v.useGravity = body && body->useGravity;
-    auto* grab = n.getComponent<XRMyGrabInteractable>();
-    v.isLocked = grab ? !grab->isSelectable : (vo ? !vo->isGrabable : false);
-  };
-  std::optional<std::string> text;
-  if (o.geometryType == GeometryType::Line3D) {
-    log().info("new LineObject");
-    LineValues v;
-    fill(v);
-    if (auto* line = n.getComponentInChildren<LineRenderer>(true)) v.linePositions = line->positions;
-    text = toJson(v, problem);
-  } else {
-    ObjectsValues v;
-    fill(v);
-    text = toJson(v, problem);
-  }
-  if (text) o.objectsValuesString = std::move(*text);
-  else o.objectsValuesString.clear();
-  return o;
-}
 
 bool ObjectManager::SaveAs(int i) {
   if (!writeSlot(i)) {
@@ -66,10 +35,7 @@ bool ObjectManager::writeSlot(int i) {
     log().warning("SaveAs " + std::to_string(i) + ": refused while a slot is loading");
     return false;
   }
-  if (!validSlot(i)) {
-    log().warning("SaveAs: no save slot " + std::to_string(i) + " (slots are 0 to 8)");
-    return false;
-  }
+  if (!SlotStore::check(i, "SaveAs", log())) return false;
   MainSettings* s = settings();
   if (!s) {
     log().warning("SaveAs " + std::to_string(i) + ": no settings store on the managers node; nothing saved");
@@ -90,7 +56,7 @@ bool ObjectManager::writeSlot(int i) {
     if (!n) continue;
     ++id;
     std::string problem;
-    SceneObject o = recordOf(*n, &problem);
+    SceneObject o = captureObject(*n, log(), &problem);
     if (auto bad = nonFiniteField(o)) problem = *bad + " is not a finite number";
     if (!problem.empty()) {
       // A broken object must not spoil the slot: it is left out, the rest is saved.
@@ -125,10 +91,7 @@ void ObjectManager::LoadFrom(int i) {
     log().warning("LoadFrom " + std::to_string(i) + ": refused while another slot is loading");
     return;
   }
-  if (!validSlot(i)) {
-    log().warning("LoadFrom: no save slot " + std::to_string(i) + " (slots are 0 to 8)");
-    return;
-  }
+  if (!SlotStore::check(i, "LoadFrom", log())) return;
   loading_ = true;
   if (startTask(fadeIn(i)) == 0) loading_ = false;
 }

@@ -275,16 +275,7 @@ std::unique_ptr<Interaction> make(const ParamEntry& e) {
 }  // namespace
 
 std::optional<InteractionList> parseInteractions(std::string_view text, std::string* error) {
-  auto entries = parseParamList(text, error);
-  if (!entries) return std::nullopt;
-  InteractionList out;
-  try {
-    for (const auto& e : *entries) out.push_back(make(e));
-  } catch (const ParamError& pe) {
-    if (error) *error = pe.reason;
-    return std::nullopt;
-  }
-  return out;
+  return parseParamItems<InteractionList>(text, error, make);
 }
 
 InteractionList cloneInteractions(const InteractionList& list) {

@@ -43,4 +43,21 @@ class ParamReader {
   std::vector<std::string> used_;
 };
 
+// Parses `text` and turns each entry into an item of `List` with `make(entry)`, which
+// throws ParamError for an entry it cannot make. nullopt with `error` set when the text
+// or any entry is malformed: a list is taken whole or not at all.
+template <class List, class Make>
+std::optional<List> parseParamItems(std::string_view text, std::string* error, Make&& make) {
+  auto entries = parseParamList(text, error);
+  if (!entries) return std::nullopt;
+  List out;
+  try {
+    for (const auto& e : *entries) out.push_back(make(e));
+  } catch (const ParamError& pe) {
+    if (error) *error = pe.reason;
+    return std::nullopt;
+  }
+  return out;
+}
+
 }  // namespace fp

@@ -148,16 +148,7 @@ std::shared_ptr<const Processor> make(const ParamEntry& e) {
 }  // namespace
 
 std::optional<ProcessorList> parseProcessors(std::string_view text, std::string* error) {
-  auto entries = parseParamList(text, error);
-  if (!entries) return std::nullopt;
-  ProcessorList out;
-  try {
-    for (const auto& e : *entries) out.push_back(make(e));
-  } catch (const ParamError& pe) {
-    if (error) *error = pe.reason;
-    return std::nullopt;
-  }
-  return out;
+  return parseParamItems<ProcessorList>(text, error, make);
 }
 
 void applyProcessors(const ProcessorList& list, InputValue& v) {

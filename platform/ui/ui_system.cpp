@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -224,6 +225,38 @@ std::optional<Ray> UiSystem::screenRay(Vec2 p, std::optional<CameraView>* view) 
   return screenPointToRay(*cam, p, screen_);
 }
 
+// One element's pointer test: it takes pointers, the point lies in its clip rectangle
+// (canvas units) and on its graphic's own shape (local units).
+UiHit UiSystem::hitElement(const Element& e, Canvas& canvas, Vec2 canvasPoint, Vec2 local, const Vec3& world) {
+  UiHit h;
+  if (!e.graphic->raycastTarget || !e.blocks || !e.graphic->isActiveAndEnabled()) return h;
+  if (e.clipped && !e.clip.contains(canvasPoint)) return h;
+  if (!e.graphic->hitTest(local)) return h;
+  h.node = e.node;
+  h.graphic = e.graphic;
+  h.canvas = &canvas;
+  h.isUi = true;
+  h.worldPosition = world;
+  h.worldNormal = -e.node->forward();
+  h.depth = e.depth;
+  setLocalHit(h, *e.graphic, local);
+  return h;
+}
+
+// The top element of a world canvas that a ray meets beyond `nearClip`.
+UiHit UiSystem::hitWorldCanvas(const CanvasFrame& f, const Ray& ray, float nearClip) {
+  for (auto e = f.elements.rbegin(); e != f.elements.rend(); ++e) {
+    auto hit = intersectLocalPlane(ray, e->node->worldMatrix());
+    if (!hit || hit->distance < nearClip) continue;
+    const Vec2 local(hit->local);
+    UiHit h = hitElement(*e, *f.canvas, Vec2(e->toCanvas * Vec4(local, 0, 1)), local, hit->world);
+    if (!h) continue;
+    h.distance = hit->distance;
+    return h;
+  }
+  return {};
+}
+
 UiHit UiSystem::raycastScreen(Vec2 p) {
   updateLayout();
   // Screen canvases: the last drawn is on top.
@@ -232,49 +265,23 @@ UiHit UiSystem::raycastScreen(Vec2 p) {
     if (!c.isScreenSpace()) continue;
     const Vec2 cp = p / c.effectiveScale() + canvasMin(c);
     for (auto e = it->elements.rbegin(); e != it->elements.rend(); ++e) {
-      if (!e->graphic->raycastTarget || !e->blocks || !e->graphic->isActiveAndEnabled()) continue;
-      if (e->clipped && !e->clip.contains(cp)) continue;
       const auto local = canvasToLocal(e->toCanvas, cp);
-      if (!local || !e->graphic->hitTest(*local)) continue;
-      UiHit h;
-      h.node = e->node;
-      h.graphic = e->graphic;
-      h.canvas = &c;
-      h.isUi = true;
-      h.worldPosition = e->node->transformPoint(Vec3(*local, 0));
-      h.worldNormal = -e->node->forward();
+      if (!local) continue;
+      UiHit h = hitElement(*e, c, cp, *local, e->node->transformPoint(Vec3(*local, 0)));
+      if (!h) continue;
       h.screenPosition = p;
-      h.depth = e->depth;
-      setLocalHit(h, *e->graphic, *local);
       return h;
     }
   }
-  // World canvases, each seen through its own camera.
+  // World canvases, each seen through its own camera; only elements in front of its
+  // near plane count.
   UiHit best;
   for (const CanvasFrame& f : frames_) {
     if (f.canvas->isScreenSpace()) continue;
     auto cam = cameraView(cameraFor(*f.canvas));
     if (!cam) continue;
-    const Ray ray = screenPointToRay(*cam, p, screen_);
-    // Only elements in front of the near plane count.
-    UiHit h;
-    for (auto e = f.elements.rbegin(); e != f.elements.rend() && !h; ++e) {
-      if (!e->graphic->raycastTarget || !e->blocks || !e->graphic->isActiveAndEnabled()) continue;
-      auto hit = intersectLocalPlane(ray, e->node->worldMatrix());
-      if (!hit || hit->distance < cam->nearClip) continue;
-      if (e->clipped && !e->clip.contains(Vec2(e->toCanvas * Vec4(Vec2(hit->local), 0, 1)))) continue;
-      if (!e->graphic->hitTest(Vec2(hit->local))) continue;
-      h.node = e->node;
-      h.graphic = e->graphic;
-      h.canvas = f.canvas;
-      h.isUi = true;
-      h.distance = hit->distance;
-      h.worldPosition = hit->world;
-      h.worldNormal = -e->node->forward();
-      h.screenPosition = p;
-      h.depth = e->depth;
-      setLocalHit(h, *e->graphic, Vec2(hit->local));
-    }
+    UiHit h = hitWorldCanvas(f, screenPointToRay(*cam, p, screen_), cam->nearClip);
+    h.screenPosition = p;
     if (h && (!best || h.distance < best.distance)) best = h;
   }
   return best;
@@ -285,23 +292,7 @@ UiHit UiSystem::raycastRay(const Ray& ray) {
   UiHit best;
   for (const CanvasFrame& f : frames_) {
     if (f.canvas->isScreenSpace()) continue;
-    UiHit h;
-    for (auto e = f.elements.rbegin(); e != f.elements.rend() && !h; ++e) {
-      if (!e->graphic->raycastTarget || !e->blocks || !e->graphic->isActiveAndEnabled()) continue;
-      auto hit = intersectLocalPlane(ray, e->node->worldMatrix());
-      if (!hit) continue;
-      if (e->clipped && !e->clip.contains(Vec2(e->toCanvas * Vec4(Vec2(hit->local), 0, 1)))) continue;
-      if (!e->graphic->hitTest(Vec2(hit->local))) continue;
-      h.node = e->node;
-      h.graphic = e->graphic;
-      h.canvas = f.canvas;
-      h.isUi = true;
-      h.distance = hit->distance;
-      h.worldPosition = hit->world;
-      h.worldNormal = -e->node->forward();
-      h.depth = e->depth;
-      setLocalHit(h, *e->graphic, Vec2(hit->local));
-    }
+    UiHit h = hitWorldCanvas(f, ray, -std::numeric_limits<float>::infinity());
     if (h && (!best || h.distance < best.distance)) best = h;
   }
   return best;

@@ -121,6 +121,8 @@ class UiSystem : public Service {
     std::vector<Element> elements;
   };
   void walk(Node& n, const Mat4& toCanvas, UiRect clip, bool clipped, float alpha, bool blocks, CanvasFrame& f);
+  static UiHit hitElement(const Element& e, Canvas& canvas, Vec2 canvasPoint, Vec2 local, const Vec3& world);
+  UiHit hitWorldCanvas(const CanvasFrame& f, const Ray& ray, float nearClip);
   // Local-to-canvas matrix of a node below a root canvas; nullopt when not below one.
   std::optional<Mat4> toCanvasMatrix(const Node& n, Canvas** root) const;
   Vec2 canvasMin(const Canvas& c) const;

@@ -38,37 +38,9 @@ class Writer {
     appendFloat(out_, v);
   }
   void boolean(bool b) { out_.append(b ? "true" : "false"); }
-  void vec3(std::string_view field, const Vec3& v) {
-    out_.append("{\"x\":");
-    number(field, v.x);
-    out_.append(",\"y\":");
-    number(field, v.y);
-    out_.append(",\"z\":");
-    number(field, v.z);
-    out_.push_back('}');
-  }
-  void quat(std::string_view field, const Quat& q) {
-    out_.append("{\"x\":");
-    number(field, q.x);
-    out_.append(",\"y\":");
-    number(field, q.y);
-    out_.append(",\"z\":");
-    number(field, q.z);
-    out_.append(",\"w\":");
-    number(field, q.w);
-    out_.push_back('}');
-  }
-  void color(std::string_view field, const Color& c) {
-    out_.append("{\"r\":");
-    number(field, c.r);
-    out_.append(",\"g\":");
-    number(field, c.g);
-    out_.append(",\"b\":");
-    number(field, c.b);
-    out_.append(",\"a\":");
-    number(field, c.a);
-    out_.push_back('}');
-  }
+  void vec3(std::string_view field, const Vec3& v) { members(field, "xyz", {v.x, v.y, v.z}); }
+  void quat(std::string_view field, const Quat& q) { members(field, "xyzw", {q.x, q.y, q.z, q.w}); }
+  void color(std::string_view field, const Color& c) { members(field, "rgba", {c.r, c.g, c.b, c.a}); }
   void string(std::string_view s) {
     out_.push_back('"');
     for (char ch : s) {
@@ -96,6 +68,18 @@ class Writer {
   }
 
  private:
+  // {"x":..,"y":..}: one single-letter member per name, in order.
+  void members(std::string_view field, std::string_view names, std::initializer_list<float> values) {
+    out_.push_back('{');
+    size_t i = 0;
+    for (float v : values) {
+      if (i) out_.push_back(',');
+      const char key[] = {'"', names[i++], '"', ':'};
+      out_.append(key, sizeof key);
+      number(field, v);
+    }
+    out_.push_back('}');
+  }
   void fail(std::string_view field) {
     if (ok_ && problem_) {
       // Labels of scene records are made only now, when they are needed.

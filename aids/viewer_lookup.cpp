@@ -1,6 +1,7 @@
 #include "aids/viewer_lookup.h"
 
 #include "frame/main_settings.h"
+#include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
 #include "platform/core/types.h"
 #include "platform/core/world.h"
@@ -8,10 +9,6 @@
 #include "platform/render/render_service.h"
 
 namespace fp {
-
-namespace {
-Node* managers(World& world) { return world.findWithTag(tags::Important, true); }
-}  // namespace
 
 Node* mainCameraNode(World& world) {
   auto* render = world.service<RenderService>();
@@ -22,7 +19,7 @@ Node* mainCameraNode(World& world) {
 }
 
 Node* activeCameraNode(World& world) {
-  if (Node* m = managers(world)) {
+  if (Node* m = managersNode(&world)) {
     if (auto* rig = m->getComponent<RigManager>()) {
       if (!rig->activeCamera) rig->Init();
       if (Camera* cam = rig->activeCamera.get()) return cam->node();
@@ -32,7 +29,7 @@ Node* activeCameraNode(World& world) {
 }
 
 MainSettings* managersSettings(World& world) {
-  Node* m = managers(world);
+  Node* m = managersNode(&world);
   return m ? m->getComponent<MainSettings>() : nullptr;
 }
 

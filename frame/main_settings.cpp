@@ -5,6 +5,7 @@
 #include "frame/aid_links.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
+#include "frame/managers_lookup.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/prefs.h"
@@ -35,7 +36,7 @@ void MainSettings::onStart() {
   World* w = world();
   if (!w) return;
   objectManager.reset();
-  if (Node* managers = w->findWithTag(tags::Important)) {
+  if (Node* managers = managersNode(w)) {
     for (auto& c : managers->components())
       if (auto* m = dynamic_cast<MarkerRefresh*>(c.get())) {
         objectManager = c->ref();

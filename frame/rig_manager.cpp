@@ -5,6 +5,7 @@
 #include "frame/desktop_player_manager.h"
 #include "frame/global_variables.h"
 #include "frame/main_settings.h"
+#include "frame/managers_lookup.h"
 #include "frame/switch_input_actions.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -28,11 +29,7 @@ void RigManager::onCreate() {
 
 void RigManager::Init() {
   deviceType = GlobalVariables::deviceType;
-  if (!mainSettings && world()) {
-    // Not set in the scene: the settings store on the managers node.
-    if (Node* managers = world()->findWithTag("Important"))
-      if (auto* s = managers->getComponent<MainSettings>()) mainSettings = s->refAs<MainSettings>();
-  }
+  fromManagers(mainSettings, world());
   switch (deviceType) {
     case MyDeviceType::XR:
       applyRig(XRRig.get(), XRCamera.get(), true);

@@ -4,6 +4,7 @@
 
 #include "frame/global_variables.h"
 #include "frame/main_settings.h"
+#include "frame/managers_lookup.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/ui_port.h"
 #include "platform/core/log.h"
@@ -18,9 +19,7 @@ MainSettings* Condition::settings() const { return mainSettings.get(); }
 
 void Condition::Init(std::function<void(bool)> resultListener) {
   World* w = world();
-  if (!mainSettings && w)
-    if (Node* managers = w->findWithTag(tags::Important))
-      if (auto* ms = managers->getComponent<MainSettings>()) mainSettings = ms->refAs<MainSettings>();
+  fromManagers(mainSettings, w);
   // A restart replaces the earlier run's listener, pointers and watch.
   if (resultListener_) OnAccomplished.removeListener(resultListener_);
   resultListener_ = resultListener ? OnAccomplished.addListener(std::move(resultListener)) : 0;

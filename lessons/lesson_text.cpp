@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/main_settings.h"
+#include "frame/managers_lookup.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/condition.h"
 #include "lessons/dialogue_manager.h"
@@ -54,11 +55,7 @@ struct StepText {
 
 void LessonText::Apply() {
   Language l = Language::German;
-  if (!mainSettings)
-    if (World* w = world())
-      if (Node* managers = w->findWithTag(tags::Important))
-        if (auto* ms = managers->getComponent<MainSettings>()) mainSettings = ms->refAs<MainSettings>();
-  if (auto* ms = mainSettings.get()) l = ms->languageChoice;
+  if (auto* ms = fromManagers(mainSettings, world())) l = ms->languageChoice;
   applyIn(l);
 }
 

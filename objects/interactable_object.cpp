@@ -1,5 +1,6 @@
 #include "objects/interactable_object.h"
 
+#include "frame/managers_lookup.h"
 #include "objects/object_manager.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -8,13 +9,7 @@
 
 namespace fp {
 
-ObjectManager* InteractableObject::manager() {
-  if (!objectManager)
-    if (World* w = world())
-      if (Node* m = w->findWithTag(tags::Important, true))
-        if (auto* om = m->getComponent<ObjectManager>()) objectManager = om->refAs<ObjectManager>();
-  return objectManager.get();
-}
+ObjectManager* InteractableObject::manager() { return fromManagers(objectManager, world()); }
 
 const std::vector<Ref<MeshRenderer>>& InteractableObject::renderers() {
   if (!resolved_) {

@@ -1,5 +1,6 @@
 #include "objects/line_3d.h"
 
+#include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -17,12 +18,11 @@ LineRenderer* Line3D::line() {
 
 void Line3D::onStart() {
   line();
-  if (World* w = world())
-    if (Node* m = w->findWithTag(tags::Important, true))
-      if (auto* rig = m->getComponent<RigManager>()) {
-        leftHand_ = rig->LeftHandControllerTransform;
-        rightHand_ = rig->RightHandControllerTransform;
-      }
+  if (Node* m = managersNode(world()))
+    if (auto* rig = m->getComponent<RigManager>()) {
+      leftHand_ = rig->LeftHandControllerTransform;
+      rightHand_ = rig->RightHandControllerTransform;
+    }
 }
 
 void Line3D::SetMaterialAsSelected() {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/managers_lookup.h"
 #include "objects/marker_geometry.h"
 #include "objects/object_manager.h"
 #include "objects/xr_my_grab_interactable.h"
@@ -31,13 +32,7 @@ void setFloatIfChanged(Material& m, const char* name, float v) {
 }
 }  // namespace
 
-ObjectManager* ViewOptions::manager() {
-  if (!objectManager)
-    if (World* w = world())
-      if (Node* m = w->findWithTag(tags::Important, true))
-        if (auto* om = m->getComponent<ObjectManager>()) objectManager = om->refAs<ObjectManager>();
-  return objectManager.get();
-}
+ObjectManager* ViewOptions::manager() { return fromManagers(objectManager, world()); }
 
 void ViewOptions::resolveRenderers() {
   meshRenderers_.clear();

@@ -1,10 +1,10 @@
-// circleLine: an empty component that marks a circle's line node in the scenes.
+// CircleLine ("circleLine" in the scene files): an empty component that marks a circle's line node.
 #pragma once
 
 #include "platform/core/component.h"
 
 namespace fp {
 
-class circleLine : public Component {};
+class CircleLine : public Component {};
 
 }  // namespace fp

@@ -14,7 +14,7 @@ void registerAidTypes(Registry& r) {
   registerAddCross(r);
   registerAddCircle(r);
   registerCircleLookAtCamera(r);
-  r.add<circleLine>("circleLine");
+  r.add<CircleLine>("circleLine");
 }
 
 }  // namespace fp

@@ -1,5 +1,5 @@
 // Registers the perspective-line components: Cross, AddCross, AddCircle,
-// CircleLookAtCamera and the empty circleLine.
+// CircleLookAtCamera and the empty CircleLine.
 #pragma once
 
 namespace fp {

@@ -1,7 +1,6 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -15,22 +14,16 @@
 #include "platform/render/egl_context.h"
 #include "platform/render/gl_objects.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/gl_state_cache.h"
+#include "platform/render/pixel_rows.h"
+#include "platform/render/same_owner.h"
 
 namespace fp {
 
 namespace {
 
 constexpr int kShadowMapSize = 2048;
-constexpr GLint kShadowUnit = 14;
-constexpr GLint kUploadUnit = 15;
-constexpr int kMaxMaterialTextures = 14;
 constexpr int kSweepEvery = 120;  // frames between sweeps of GPU objects whose owners are gone
-
-// Same object as a shared_ptr (compares control blocks, no locking).
-template <class A, class B>
-bool sameOwner(const std::weak_ptr<A>& w, const std::shared_ptr<B>& s) {
-  return !w.owner_before(s) && !s.owner_before(w) && !w.expired();
-}
 
 struct MeshGpu {
   std::weak_ptr<const Mesh> owner;
@@ -57,11 +50,6 @@ struct PropUniform {
   PropertyType type = PropertyType::Float;
 };
 
-// Material values live in a uniform block ("Material", std140) when the shader declares
-// one: switching materials then binds another buffer instead of re-sending uniforms,
-// which costs a copy of every fragment constant per draw on some drivers.
-constexpr GLuint kMaterialBinding = 0;
-constexpr GLuint kInstanceBinding = 1;
 constexpr int kMaxInstances = 128;
 
 struct ProgramGpu {
@@ -92,18 +80,6 @@ struct MaterialGpu {
   const void* blockLayout = nullptr;  // the program whose layout `block` follows
   uint64_t blockVersion = 0;
 };
-
-void flipRows(std::vector<uint8_t>& rgba, int w, int h) {
-  const size_t row = static_cast<size_t>(w) * 4;
-  std::vector<uint8_t> tmp(row);
-  for (int y = 0; y < h / 2; ++y) {
-    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
-    uint8_t* b = rgba.data() + static_cast<size_t>(h - 1 - y) * row;
-    std::memcpy(tmp.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, tmp.data(), row);
-  }
-}
 
 }  // namespace
 
@@ -136,11 +112,7 @@ struct GlRenderer::Impl {
   std::unordered_map<const void*, ProgramGpu> instanced;  // instanced variants by shader
   std::unordered_map<const void*, MaterialGpu> materials;
 
-  // GL state cache
-  GLuint usedProgram = 0;
-  std::array<GLuint, 16> bound{};
-  int blendState = -1, cullState = -1, depthWriteState = -1;
-  GLuint boundBlock = 0;
+  GlStateCache state;
   gl::Buffer blitBlock;
   gl::Buffer instanceBlock, batchMaterials;
   std::vector<Mat4> instanceData;
@@ -160,15 +132,14 @@ struct GlRenderer::Impl {
       if (error) *error = "OpenGL 3.3 is needed, got " + std::to_string(epoxy_gl_version());
       return false;
     }
-    auto tex1 = [](gl::Texture& t, const uint8_t rgba[4]) {
+    auto tex1 = [this](gl::Texture& t, const uint8_t rgba[4]) {
       t = gl::Texture(gl::genTexture());
-      glBindTexture(GL_TEXTURE_2D, t.get());
+      state.bindForUpload(t.get());
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     };
     const uint8_t w1[4] = {255, 255, 255, 255}, b1[4] = {0, 0, 0, 255}, c1[4] = {0, 0, 0, 0};
-    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
     tex1(white, w1);
     tex1(black, b1);
     tex1(clear, c1);
@@ -262,9 +233,7 @@ struct GlRenderer::Impl {
     width = w;
     height = h;
     screenColor = gl::Texture(gl::genTexture());
-    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-    bound[kUploadUnit] = 0;
-    glBindTexture(GL_TEXTURE_2D, screenColor.get());
+    state.bindForUpload(screenColor.get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -333,9 +302,7 @@ struct GlRenderer::Impl {
     if (g.tex && g.version == t->version()) return g;
     const Image& img = t->image();
     if (!g.tex) g.tex = gl::Texture(gl::genTexture());
-    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-    bound[kUploadUnit] = 0;
-    glBindTexture(GL_TEXTURE_2D, g.tex.get());
+    state.bindForUpload(g.tex.get());
     const size_t need = static_cast<size_t>(std::max(img.width, 0)) * static_cast<size_t>(std::max(img.height, 0)) * 4;
     if (img.empty() || img.rgba.size() < need) {
       const uint8_t m[4] = {255, 0, 255, 255};
@@ -366,9 +333,7 @@ struct GlRenderer::Impl {
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     g.tex = gl::Texture(gl::genTexture());
-    glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-    bound[kUploadUnit] = 0;
-    glBindTexture(GL_TEXTURE_2D, g.tex.get());
+    state.bindForUpload(g.tex.get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -385,7 +350,7 @@ struct GlRenderer::Impl {
     g.h = h;
     // A new target starts cleared rather than with whatever the memory held.
     glDisable(GL_SCISSOR_TEST);
-    setDepthWrite(true);
+    state.setDepthWrite(true);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (scissor) glEnable(GL_SCISSOR_TEST);
@@ -424,7 +389,7 @@ struct GlRenderer::Impl {
     p.alphaTexture = loc("fp_AlphaTexture");
     p.clip = loc("fp_Clip");
     glUseProgram(id);
-    usedProgram = id;
+    state.programUsed(id);
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
     GLint unit = 0;
@@ -564,13 +529,7 @@ struct GlRenderer::Impl {
     upload(mg.block, mg.bytes.data(), mg.bytes.size());
     mg.blockLayout = &p;
     mg.blockVersion = mg.version;
-    boundBlock = 0;
-  }
-
-  void bindBlock(GLuint buffer) {
-    if (boundBlock == buffer) return;
-    glBindBufferBase(GL_UNIFORM_BUFFER, kMaterialBinding, buffer);
-    boundBlock = buffer;
+    state.forgetMaterialBlock();
   }
 
   GLuint defaultTexture(const ShaderProperty& p) const {
@@ -587,48 +546,6 @@ struct GlRenderer::Impl {
     if (!t) return fallback;
     if (t.get() == drawing) return substitute ? substitute : black.get();
     return textureGpu(t).tex.get();
-  }
-
-  void bindTexture(GLint unit, GLuint id) {
-    if (unit < 0 || unit >= static_cast<GLint>(bound.size())) return;
-    if (bound[static_cast<size_t>(unit)] == id) return;
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(GL_TEXTURE_2D, id);
-    bound[static_cast<size_t>(unit)] = id;
-  }
-
-  void useProgram(GLuint id) {
-    if (usedProgram == id) return;
-    glUseProgram(id);
-    usedProgram = id;
-  }
-
-  void setBlend(BlendMode b) {
-    const int s = static_cast<int>(b);
-    if (blendState == s) return;
-    blendState = s;
-    if (b == BlendMode::Opaque) {
-      glDisable(GL_BLEND);
-    } else {
-      glEnable(GL_BLEND);
-      if (b == BlendMode::Additive)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-      else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-  }
-  void setCull(bool on) {
-    if (cullState == static_cast<int>(on)) return;
-    cullState = on;
-    if (on)
-      glEnable(GL_CULL_FACE);
-    else
-      glDisable(GL_CULL_FACE);
-  }
-  void setDepthWrite(bool on) {
-    if (depthWriteState == static_cast<int>(on)) return;
-    depthWriteState = on;
-    glDepthMask(on ? GL_TRUE : GL_FALSE);
   }
 
   // ---------- targets
@@ -684,7 +601,7 @@ struct GlRenderer::Impl {
         if (u.unit < 0) continue;
         const ShaderProperty& sp = shader.properties[i];
         const TextureRef& t = (mainTexOverride && sp.name == "_MainTex") ? *mainTexOverride : v.texture;
-        bindTexture(u.unit, sampleId(t, defaultTexture(sp), drawing, substitute));
+        state.bindTexture(u.unit, sampleId(t, defaultTexture(sp), drawing, substitute));
         continue;
       }
       if (u.location < 0) continue;  // absent, or in the material block
@@ -713,13 +630,13 @@ struct GlRenderer::Impl {
       p = &programGpu(shader, mat.shader() ? mat.shader() : std::shared_ptr<const Shader>(placeholderShader));
       if (programs[shader].failed) shader = placeholderShader.get();
     }
-    useProgram(p->program.get());
+    state.useProgram(p->program.get());
     uploadView(*p, view, viewProj);
     if (!shadowPass) {
       MaterialGpu& mg = materialGpu(item.material, shader);
       if (p->blockSize > 0) {
         refreshBlock(*p, mg);
-        bindBlock(mg.block.get());
+        state.bindMaterialBlock(mg.block.get());
       }
       uploadMaterial(*p, mg, *shader, view.target.get(), 0, nullptr);
       const float so = (view.light.shadows && item.receiveShadows) ? 1.0f : 0.0f;
@@ -727,13 +644,13 @@ struct GlRenderer::Impl {
         glUniform1f(p->shadowOn, so);
         p->lastShadowOn = so;
       }
-      setBlend(mat.blend());
-      setDepthWrite(!mat.transparent());
-      setCull(mat.cullBackFaces());
+      state.setBlend(mat.blend());
+      state.setDepthWrite(!mat.transparent());
+      state.setCull(mat.cullBackFaces());
       const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.model));
       glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(nm));
     } else {
-      setCull(mat.cullBackFaces());  // closed solids: only the faces towards the light
+      state.setCull(mat.cullBackFaces());  // closed solids: only the faces towards the light
     }
     glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(item.model));
     glBindVertexArray(mesh.vao.get());
@@ -806,7 +723,7 @@ struct GlRenderer::Impl {
                 n * sizeof(Mat4));
     upload(instanceBlock, instanceBytes.data(), instanceBytes.size());
     glBindBufferBase(GL_UNIFORM_BUFFER, kInstanceBinding, instanceBlock.get());
-    useProgram(p.program.get());
+    state.useProgram(p.program.get());
     uploadView(p, view, viewProj);
     if (!shadowPass) {
       const size_t stride = static_cast<size_t>(p.stride);
@@ -817,8 +734,8 @@ struct GlRenderer::Impl {
         std::memcpy(materialBytes.data() + k * stride, mg.bytes.data(), std::min(stride, mg.bytes.size()));
       }
       upload(batchMaterials, materialBytes.data(), materialBytes.size());
-      boundBlock = 0;
-      bindBlock(batchMaterials.get());
+      state.forgetMaterialBlock();
+      state.bindMaterialBlock(batchMaterials.get());
       const DrawItem& head = items[first];
       MaterialGpu& mg = materialGpu(head.material, b.shader);
       uploadMaterial(p, mg, *b.shader, view.target.get(), 0, nullptr);
@@ -827,11 +744,11 @@ struct GlRenderer::Impl {
         glUniform1f(p.shadowOn, so);
         p.lastShadowOn = so;
       }
-      setBlend(head.material->blend());
-      setDepthWrite(!head.material->transparent());
-      setCull(head.material->cullBackFaces());
+      state.setBlend(head.material->blend());
+      state.setDepthWrite(!head.material->transparent());
+      state.setCull(head.material->cullBackFaces());
     } else {
-      setCull(items[first].material->cullBackFaces());
+      state.setCull(items[first].material->cullBackFaces());
     }
     glBindVertexArray(mesh.vao.get());
     glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
@@ -872,11 +789,11 @@ struct GlRenderer::Impl {
   }
 
   void shadowPassFor(const ViewDesc& view, const std::vector<DrawItem>& casters) {
-    bindTexture(kShadowUnit, 0);  // not sampled while it is written
+    state.bindTexture(kShadowUnit, 0);  // not sampled while it is written
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.get());
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDisable(GL_SCISSOR_TEST);
-    setDepthWrite(true);
+    state.setDepthWrite(true);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
@@ -891,13 +808,13 @@ struct GlRenderer::Impl {
     ++current.views;
     const bool shadows = view.light.enabled && view.light.shadows && !casters.empty();
     if (shadows) shadowPassFor(view, casters);
-    bindTexture(kShadowUnit, shadowMap.get());
+    state.bindTexture(kShadowUnit, shadowMap.get());
     auto [tw, th] = bindTarget(view.target);
     const PixelRect r = clampRect(view.viewport, tw, th);
     if (r.w <= 0 || r.h <= 0) return;
     setViewport(r, th);
     glEnable(GL_SCISSOR_TEST);
-    setDepthWrite(true);
+    state.setDepthWrite(true);
     if (view.clear == ClearMode::Color || view.clear == ClearMode::Skybox) {
       glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -916,13 +833,13 @@ struct GlRenderer::Impl {
 
   void drawCanvas(const UiCanvasDraw& canvas, const Mat4& viewProj, const Mat4& model) {
     ProgramGpu& p = programGpu(uiShader.get(), uiShader);
-    useProgram(p.program.get());
+    state.useProgram(p.program.get());
     p.viewSerial = 0;  // UI uploads its own matrices
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    setBlend(BlendMode::Transparent);
-    setCull(false);
-    setDepthWrite(false);
+    state.setBlend(BlendMode::Transparent);
+    state.setCull(false);
+    state.setDepthWrite(false);
     glBindVertexArray(uiVao.get());
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo.get());
     for (const auto& b : canvas.batches) {
@@ -936,7 +853,7 @@ struct GlRenderer::Impl {
                    GL_STREAM_DRAW);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint32_t)),
                    b.indices.data(), GL_STREAM_DRAW);
-      bindTexture(0, b.texture ? sampleId(b.texture, white.get(), nullptr, 0) : white.get());
+      state.bindTexture(0, b.texture ? sampleId(b.texture, white.get(), nullptr, 0) : white.get());
       glUniform1f(p.alphaTexture, b.alphaTexture ? 1.0f : 0.0f);
       glUniform4fv(p.clip, 1, glm::value_ptr(b.clip));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_INT, nullptr);
@@ -950,9 +867,7 @@ struct GlRenderer::Impl {
   GLuint copyToScratch(const TextureGpu& t) {
     if (!scratchColor || scratchW != t.w || scratchH != t.h) {
       scratchColor = gl::Texture(gl::genTexture());
-      glActiveTexture(GL_TEXTURE0 + kUploadUnit);
-      bound[kUploadUnit] = 0;
-      glBindTexture(GL_TEXTURE_2D, scratchColor.get());
+      state.bindForUpload(scratchColor.get());
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -983,9 +898,9 @@ struct GlRenderer::Impl {
     glViewport(0, 0, tg.w, tg.h);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
-    setCull(false);
-    setBlend(material.blend());
-    useProgram(p->program.get());
+    state.setCull(false);
+    state.setBlend(material.blend());
+    state.useProgram(p->program.get());
     ViewDesc v;
     ++viewSerial;
     uploadView(*p, v, Mat4(1.0f));
@@ -995,8 +910,8 @@ struct GlRenderer::Impl {
     if (p->blockSize > 0) {
       packBlock(*p, mg, mg.bytes);
       upload(blitBlock, mg.bytes.data(), mg.bytes.size());
-      boundBlock = 0;
-      bindBlock(blitBlock.get());
+      state.forgetMaterialBlock();
+      state.bindMaterialBlock(blitBlock.get());
     }
     uploadMaterial(*p, mg, *shader, target.get(), substitute, &source);
     glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(Mat4(1.0f)));
@@ -1104,10 +1019,7 @@ void GlRenderer::beginFrame() {
   d.context->makeCurrent();
   if (!d.context->headless()) d.resizeScreen(d.context->drawableWidth(), d.context->drawableHeight());
   d.current = {};
-  d.bound.fill(0);
-  d.usedProgram = 0;
-  d.blendState = d.cullState = d.depthWriteState = -1;
-  d.boundBlock = 0;
+  d.state.reset();
 }
 
 void GlRenderer::drawView(const ViewDesc& view, const std::vector<DrawItem>& items,
@@ -1146,7 +1058,7 @@ void GlRenderer::clearTarget(const TextureRef& target, const Color& color) {
   Impl& d = *impl_;
   d.bindTarget(target);
   glDisable(GL_SCISSOR_TEST);
-  d.setDepthWrite(true);
+  d.state.setDepthWrite(true);
   glClearColor(color.r, color.g, color.b, color.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -1,7 +1,6 @@
 #include "platform/render/gl_program_cache.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 
 #include "platform/core/log.h"
@@ -9,7 +8,7 @@
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_state_cache.h"
 #include "platform/render/renderer.h"
-#include "platform/render/same_owner.h"
+#include "platform/render/weak_owners.h"
 
 namespace fp {
 
@@ -178,12 +177,8 @@ GlProgram* GlProgramCache::instanced(const Shader* shader, const GlProgram& plai
 }
 
 void GlProgramCache::sweep() {
-  auto prune = [](auto& map) {
-    for (auto it = map.begin(); it != map.end();)
-      it = it->second.owner.expired() ? map.erase(it) : std::next(it);
-  };
-  prune(instanced_);
-  prune(programs_);
+  eraseGone(instanced_);
+  eraseGone(programs_);
 }
 
 }  // namespace fp

@@ -1,6 +1,5 @@
 #include "platform/render/gl_renderer.h"
 
-#include "platform/core/log.h"
 #include "platform/render/egl_context.h"
 #include "platform/render/gl_batcher.h"
 #include "platform/render/gl_passes.h"

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 
 #include "platform/core/log.h"
 #include "platform/render/gl_state_cache.h"
 #include "platform/render/pixel_rows.h"
-#include "platform/render/same_owner.h"
+#include "platform/render/weak_owners.h"
 
 namespace fp {
 
@@ -169,13 +168,9 @@ GLuint GlResourceCache::sampleId(const TextureRef& t, GLuint fallback, const Tex
 }
 
 void GlResourceCache::sweep() {
-  auto prune = [](auto& map) {
-    for (auto it = map.begin(); it != map.end();)
-      it = it->second.owner.expired() ? map.erase(it) : std::next(it);
-  };
-  prune(meshes_);
-  prune(textures_);
-  prune(materials_);
+  eraseGone(meshes_);
+  eraseGone(textures_);
+  eraseGone(materials_);
 }
 
 }  // namespace fp

@@ -53,9 +53,6 @@ class Texture {
   const std::string& name() const { return name_; }
   int width() const { return image_.width; }
   int height() const { return image_.height; }
-  // Renderer-owned GPU object id (0 = not uploaded).
-  uint32_t gpuId = 0;
-  uint64_t gpuVersion = 0;
 
  private:
   Image image_;

@@ -3,7 +3,7 @@
 // RenderAssets and shared, immutable, by every material that uses it.
 //
 // Besides its properties a program may read the engine's own uniforms, all prefixed
-// "fp_" (matrices, eye, light, shadow map); see gl_renderer.cpp for the list.
+// "fp_" (matrices, eye, light, shadow map); see gl_renderer.h for the list.
 #pragma once
 
 #include <memory>

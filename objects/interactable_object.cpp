@@ -1,5 +1,6 @@
 #include "objects/interactable_object.h"
 
+#include "course/tags.h"
 #include "objects/object_manager.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"

@@ -1,9 +1,9 @@
 #include "objects/line_3d.h"
 
+#include "course/tags.h"
 #include "frame/rig_manager.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
-#include "platform/core/types.h"
 #include "platform/core/world.h"
 #include "platform/render/line_renderer.h"
 

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/layers.h"
 #include "platform/core/setting_traits.h"
 
 namespace fp {
@@ -76,12 +77,17 @@ class Registry {
   std::shared_ptr<Component> create(std::string_view name) const;
   std::vector<std::string> names() const;
 
+  // The layer names scene files may use (the engine's, and those a program adds).
+  LayerNames& layerNames() { return layerNames_; }
+  const LayerNames& layerNames() const { return layerNames_; }
+
  private:
   template <class T>
   friend class TypeBuilder;
   TypeInfo& insert(std::string name, std::type_index t, const TypeInfo* base);
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
+  LayerNames layerNames_;
 };
 
 namespace detail {

@@ -1,10 +1,11 @@
 // Registry: every component type by its name, with its settings (name → member, read
 // from and written to JSON) and its bindable operations (name → member function).
 //
-//   registry.add<MainSettings>("MainSettings")
-//       .setting("languageChoice", &MainSettings::languageChoice)
-//       .op("SetProgress", &MainSettings::SetProgress);
+//   registry.add<Spinner>("Spinner")
+//       .setting("speed", &Spinner::speed)
+//       .op("SetSpeed", &Spinner::SetSpeed);
 //   registry.add<Derived, Base>("Derived");   // inherits Base's settings and operations
+//   registry.layerNames().add("Minimap", 20);  // scene files may then say "Minimap"
 //
 // The scene loader and event binding use it; nothing else looks types up by name.
 // One registry per world; filled before the first scene loads.

@@ -1,9 +1,9 @@
 #include "aids/circle_look_at_camera.h"
 
 #include "aids/viewer_lookup.h"
+#include "course/tags.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
-#include "platform/core/types.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 

@@ -1,9 +1,9 @@
 #include "aids/viewer_lookup.h"
 
+#include "course/tags.h"
 #include "frame/main_settings.h"
 #include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
-#include "platform/core/types.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_service.h"

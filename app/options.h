@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "course/types.h"
 
 namespace fp::app {
 

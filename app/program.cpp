@@ -8,6 +8,8 @@
 
 #include "app/input_bridge.h"
 #include "app/register_types.h"
+#include "course/tags.h"
+#include "course/types.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
 #include "platform/core/clock.h"
@@ -121,7 +123,8 @@ int runProgram(const Options& o) {
   bridge.connectUi(ui, *world.service<UiEventSystem>());
   world.addService(std::make_unique<Physics>(world)).setMeshSource(renderMeshSource());  // colliders fit what is drawn
   bool windowed = false;
-  world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)));
+  world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)))
+      .preferLightTagged(std::string(tags::MainLight));
   ui.connectRenderer();
   connectScenePointer(world);  // pointers that hit no UI go on into the scene
 

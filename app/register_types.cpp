@@ -1,28 +1,30 @@
 #include "app/register_types.h"
 
 #include "aids/register_aid_types.h"
+#include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
 #include "lessons/register_lesson_types.h"
 #include "objects/register_object_types.h"
 #include "platform/core/registry.h"
-#include "platform/core/types.h"
 #include "platform/input/player_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/register_ui_types.h"
 #include "platform/xr/xr_types.h"
+#include "ui/register_course_ui_types.h"
 
 namespace fp::app {
 
 // Engine types first: derived types find their registered bases.
 void registerAllTypes(Registry& r) {
-  registerSharedTypes(r);
+  registerCourseTypes(r);
   registerRenderTypes(r);
   registerUiTypes(r);
   registerInputTypes(r);
   registerPhysicsTypes(r);
   registerXrTypes(r);
+  registerCourseUiTypes(r);
   registerFrameTypes(r);
   registerRigTypes(r);
   registerLessonTypes(r);

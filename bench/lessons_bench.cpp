@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/dialogue_manager.h"
@@ -13,7 +14,6 @@
 #include "lessons/ui_port.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
-#include "platform/core/types.h"
 #include "platform/core/world.h"
 #include "platform/ui/register_ui_types.h"
 
@@ -54,7 +54,7 @@ struct Bench {
     o.echoLog = false;
     world = std::make_unique<fp::World>(o);
     world->setPrefs(std::make_unique<fp::PreferenceStore>(":memory:", world->log()));
-    fp::registerSharedTypes(world->registry());
+    fp::registerCourseTypes(world->registry());
     fp::registerUiTypes(world->registry());
     fp::registerFrameTypes(world->registry());
     fp::registerLessonTypes(world->registry());

@@ -9,6 +9,7 @@
 
 #include "aids/cross.h"
 #include "aids/register_aid_types.h"
+#include "course/register_course_types.h"
 #include "frame/main_settings.h"
 #include "frame/register_frame_types.h"
 #include "objects/object_manager.h"
@@ -44,7 +45,7 @@ struct Bench {
     world = std::make_unique<World>(o);
     world->setPrefs(std::make_unique<PreferenceStore>(":memory:", world->log()));
     auto& r = world->registry();
-    registerSharedTypes(r);
+    registerCourseTypes(r);
     registerRenderTypes(r);
     registerPhysicsTypes(r);
     registerUiTypes(r);

@@ -16,28 +16,26 @@ target_compile_definitions(fp_options INTERFACE
   GLM_FORCE_DEPTH_ZERO_TO_ONE=0
   FP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
-# Engine libraries that are not in this tree (yet) are left out of a dependency list,
-# so one folder in progress does not stop the others from building.
-function(fp_present_deps out)
-  set(kept)
-  foreach(d ${ARGN})
-    if(d MATCHES "^platform_" AND NOT TARGET ${d})
-      message(STATUS "${d} is not in this tree; left out")
-    else()
-      list(APPEND kept ${d})
-    endif()
-  endforeach()
-  set(${out} ${kept} PARENT_SCOPE)
-endfunction()
+# A dependency that names no target (a misspelt or missing library) is a configure error,
+# not a "-lname" the linker trips over later.
+set(CMAKE_LINK_LIBRARIES_ONLY_TARGETS ON)
 
 # fp_library(NAME DIR <dir> [DEPS ...]): a static library from every .cpp below DIR.
 function(fp_library name)
   cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
-  fp_present_deps(A_DEPS ${A_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  if(NOT srcs)
+    message(FATAL_ERROR "${name}: no source files below ${A_DIR}")
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC fp_options ${A_DEPS})
+endfunction()
+
+# fp_subsystem(NAME [DEPS ...]): the course subsystem library of the current folder.
+function(fp_subsystem name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  fp_library(${name} DIR "${CMAKE_CURRENT_SOURCE_DIR}" DEPS ${A_DEPS})
 endfunction()
 
 # fp_tests(NAME DIR <dir> [GL] [DEPS ...]): one GoogleTest program from every .cpp below DIR.
@@ -46,7 +44,6 @@ endfunction()
 # off for those programs (address and undefined-behaviour checks stay on).
 function(fp_tests name)
   cmake_parse_arguments(A "GL" "DIR" "DEPS" ${ARGN})
-  fp_present_deps(A_DEPS ${A_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
   if(NOT srcs)
     return()

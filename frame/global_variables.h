@@ -3,7 +3,7 @@
 // default depth and size of vanishing-point markers.
 #pragma once
 
-#include "platform/core/types.h"
+#include "course/types.h"
 
 namespace fp {
 

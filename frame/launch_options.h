@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/types.h"
+#include "course/types.h"
 #include "platform/core/world.h"
 
 namespace fp {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "course/tags.h"
+#include "course/types.h"
 #include "frame/aid_links.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "course/types.h"
 #include "frame/slot_store.h"
 #include "platform/core/component.h"
 #include "platform/core/layers.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace fp {
 

@@ -4,9 +4,9 @@
 // or not, since a scene may hold its managers inactive while it loads. Main thread only.
 #pragma once
 
+#include "course/tags.h"
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/core/world.h"
 
 namespace fp {

@@ -5,12 +5,10 @@
 #include "frame/switch_input_actions.h"
 #include "frame/toggle_xr.h"
 #include "platform/core/registry.h"
-#include "ui/generic_window.h"
 
 namespace fp {
 
 void registerRigTypes(Registry& r) {
-  registerGenericWindow(r);
   registerToggleXR(r);
   registerSwitchInputActions(r);
   registerDesktopPlayerManager(r);

@@ -1,5 +1,5 @@
 // Registers the device-mode components: RigManager, ToggleXR, SwitchInputActions,
-// DesktopPlayerManager, and the window base they toggle (GenericWindow).
+// DesktopPlayerManager. The window base they toggle is ui's (registerCourseUiTypes).
 #pragma once
 
 namespace fp {

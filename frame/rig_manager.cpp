@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "course/types.h"
 #include "frame/desktop_player_manager.h"
 #include "frame/global_variables.h"
 #include "frame/main_settings.h"

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "course/types.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/subscription.h"
-#include "platform/core/types.h"
 #include "platform/input/input_refs.h"
 
 namespace fp {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "course/types.h"
 #include "frame/global_variables.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"

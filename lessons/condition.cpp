@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "course/tags.h"
+#include "course/types.h"
 #include "frame/global_variables.h"
 #include "frame/main_settings.h"
 #include "frame/managers_lookup.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "course/events.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace fp {
 

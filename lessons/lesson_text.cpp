@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "course/tags.h"
+#include "course/types.h"
 #include "frame/main_settings.h"
 #include "frame/managers_lookup.h"
 #include "lessons/all_dialogues.h"

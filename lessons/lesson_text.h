@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "course/types.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace fp {
 

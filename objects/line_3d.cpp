@@ -4,7 +4,6 @@
 #include "frame/rig_manager.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
-#include "platform/core/types.h"
 #include "platform/core/world.h"
 #include "platform/render/line_renderer.h"
 

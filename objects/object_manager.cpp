@@ -4,13 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "course/layers.h"
+#include "course/tags.h"
+#include "course/types.h"
 #include "frame/global_variables.h"
 #include "frame/main_settings.h"
 #include "objects/object_links.h"
 #include "objects/object_slot_state.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
-#include "platform/core/layers.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "course/types.h"
 #include "frame/aid_links.h"
 #include "objects/interaction.h"
 #include "objects/save_records.h"
@@ -30,7 +31,6 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
-#include "platform/core/types.h"
 #include "platform/input/input_refs.h"
 #include "platform/render/material.h"
 

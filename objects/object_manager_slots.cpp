@@ -2,12 +2,14 @@
 // loading a slot behind the fade screen.
 #include <nlohmann/json.hpp>
 
+#include "course/types.h"
 #include "frame/main_settings.h"
 #include "frame/slot_store.h"
 #include "objects/object_manager.h"
 #include "objects/object_slot_state.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
+#include "platform/core/colors.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"

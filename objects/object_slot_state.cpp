@@ -2,6 +2,7 @@
 
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
+#include "platform/core/colors.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/physics/rigidbody.h"

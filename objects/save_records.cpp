@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "course/types.h"
+
 namespace fp {
 
 namespace {

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "course/types.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace fp {
 

@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "course/tags.h"
+#include "course/types.h"
 #include "frame/managers_lookup.h"
 #include "objects/marker_geometry.h"
 #include "objects/object_manager.h"
 #include "objects/xr_my_grab_interactable.h"
+#include "platform/core/colors.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"

@@ -15,13 +15,13 @@
 #include <array>
 #include <vector>
 
+#include "course/types.h"
 #include "objects/interaction.h"
 #include "objects/mesh_shear.h"
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 

@@ -33,7 +33,7 @@ Vec2 vec2FromJson(const nlohmann::json& j) { return vecFromJson<2>(j); }
 Vec3 vec3FromJson(const nlohmann::json& j) { return vecFromJson<3>(j); }
 Vec4 vec4FromJson(const nlohmann::json& j) { return vecFromJson<4>(j); }
 
-LayerMask layerMaskFromJson(const nlohmann::json& j) {
+LayerMask layerMaskFromJson(const nlohmann::json& j, const LayerNames& names) {
   if (j.is_number_unsigned() || j.is_number_integer()) {
     const auto v = j.get<int64_t>();
     if (v < 0 || v > 0xffffffffLL) throw std::invalid_argument("layer mask out of range");
@@ -46,7 +46,7 @@ LayerMask layerMaskFromJson(const nlohmann::json& j) {
     if (e.is_number_integer()) {
       layer = e.get<int>();
     } else if (e.is_string()) {
-      auto l = layerFromName(e.get<std::string>());
+      auto l = names.find(e.get<std::string>());
       if (!l) throw std::invalid_argument("unknown layer name '" + e.get<std::string>() + "'");
       layer = *l;
     }

@@ -17,7 +17,7 @@ Vec2 vec2FromJson(const nlohmann::json& j);
 Vec3 vec3FromJson(const nlohmann::json& j);
 Vec4 vec4FromJson(const nlohmann::json& j);
 // A layer mask is a number (the bits) or a list of layer numbers and names.
-LayerMask layerMaskFromJson(const nlohmann::json& j);
+LayerMask layerMaskFromJson(const nlohmann::json& j, const LayerNames& names);
 nlohmann::json toJson(LayerMask m);
 
 }  // namespace fp

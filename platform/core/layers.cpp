@@ -1,39 +1,32 @@
 #include "platform/core/layers.h"
 
-#include <array>
-#include <utility>
-
 namespace fp {
 
-namespace {
-constexpr std::array<std::pair<std::string_view, int>, 14> kNames{{
-    {"Default", layers::Default},
-    {"TransparentFX", layers::TransparentFX},
-    {"Ignore Raycast", layers::IgnoreRaycast},
-    {"Water", layers::Water},
-    {"UI", layers::UI},
-    {"nn", layers::NN},
-    {"HeadMenu", layers::HeadMenu},
-    {"VR UI", layers::VRUI},
-    {"Objects", layers::Objects},
-    {"Fluchtpunkte", layers::Fluchtpunkte},
-    {"Perspective", layers::Perspective},
-    {"Palette", layers::Palette},
-    {"Horizon", layers::Horizon},
-    {"Pictures", layers::Pictures},
-}};
-}  // namespace
+LayerNames::LayerNames() {
+  add("Default", layers::Default);
+  add("TransparentFX", layers::TransparentFX);
+  add("Ignore Raycast", layers::IgnoreRaycast);
+  add("Water", layers::Water);
+  add("UI", layers::UI);
+}
 
-std::optional<int> layerFromName(std::string_view name) {
-  for (auto& [n, l] : kNames)
-    if (n == name) return l;
+bool LayerNames::add(std::string name, int layer) {
+  if (layer < 0 || layer >= static_cast<int>(names_.size()) || name.empty()) return false;
+  if (auto other = find(name); other && *other != layer) return false;
+  names_[static_cast<size_t>(layer)] = std::move(name);
+  return true;
+}
+
+std::optional<int> LayerNames::find(std::string_view name) const {
+  if (name.empty()) return std::nullopt;
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return static_cast<int>(i);
   return std::nullopt;
 }
 
-std::string_view layerName(int layer) {
-  for (auto& [n, l] : kNames)
-    if (l == layer) return n;
-  return {};
+std::string_view LayerNames::name(int layer) const {
+  if (layer < 0 || layer >= static_cast<int>(names_.size())) return {};
+  return names_[static_cast<size_t>(layer)];
 }
 
 }  // namespace fp

@@ -1,6 +1,10 @@
-// Layers (0..31) and layer masks, by number and by the names the scenes use.
+// Layers (0..31), layer masks, and the names scene files give layers.
+//
+// The engine numbers and names its own layers; a program adds the names of its own
+// layers to its world's table (Registry::layerNames) before the first scene loads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,24 +15,27 @@ namespace fp {
 namespace layers {
 inline constexpr int Default = 0;
 inline constexpr int TransparentFX = 1;
-inline constexpr int IgnoreRaycast = 2;  // rays skip it (an activated object while its menu is open)
+inline constexpr int IgnoreRaycast = 2;  // rays skip it
 inline constexpr int Water = 4;
-inline constexpr int UI = 5;              // the touch camera's UI
-inline constexpr int NN = 6;              // "nn": counted as UI by the desktop camera
-inline constexpr int HeadMenu = 7;        // counted as UI by the desktop camera
-inline constexpr int VRUI = 8;            // "VR UI": counted as UI by the desktop camera
-inline constexpr int Objects = 9;         // placed objects
-inline constexpr int Fluchtpunkte = 10;   // vanishing-point markers
-inline constexpr int Perspective = 11;    // perspective lines
-inline constexpr int Palette = 12;        // palette surfaces
-inline constexpr int Horizon = 13;        // the horizon circle and its labels
-inline constexpr int Pictures = 24;       // pictures that can be sampled and painted
+inline constexpr int UI = 5;
 }  // namespace layers
 
-// Layer number for a name ("Default", "UI", "nn", "HeadMenu", "VR UI", "Objects", ...).
-std::optional<int> layerFromName(std::string_view name);
-// Name of a layer, or "" for an unnamed one.
-std::string_view layerName(int layer);
+// Layer names, one per layer at most; starts with the engine's ("Default",
+// "TransparentFX", "Ignore Raycast", "Water", "UI").
+class LayerNames {
+ public:
+  LayerNames();
+  // Names `layer` (0..31), replacing its earlier name; false for a layer out of range,
+  // an empty name or a name another layer already has.
+  bool add(std::string name, int layer);
+  // Layer number for a name, if some layer has it.
+  std::optional<int> find(std::string_view name) const;
+  // Name of a layer, or "" for an unnamed one.
+  std::string_view name(int layer) const;
+
+ private:
+  std::array<std::string, 32> names_;
+};
 
 // A 32-bit set of layers.
 struct LayerMask {

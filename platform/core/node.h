@@ -23,6 +23,12 @@ class Component;
 class World;
 class Scene;
 
+// The engine's own tags.
+namespace tags {
+inline constexpr std::string_view Untagged = "Untagged";
+inline constexpr std::string_view MainCamera = "MainCamera";  // the camera events and pictures use
+}  // namespace tags
+
 class Node : public std::enable_shared_from_this<Node> {
  public:
   explicit Node(std::string name = "Node");

@@ -1,10 +1,11 @@
 // Registry: every component type by its name, with its settings (name → member, read
 // from and written to JSON) and its bindable operations (name → member function).
 //
-//   registry.add<MainSettings>("MainSettings")
-//       .setting("languageChoice", &MainSettings::languageChoice)
-//       .op("SetProgress", &MainSettings::SetProgress);
+//   registry.add<Spinner>("Spinner")
+//       .setting("speed", &Spinner::speed)
+//       .op("SetSpeed", &Spinner::SetSpeed);
 //   registry.add<Derived, Base>("Derived");   // inherits Base's settings and operations
+//   registry.layerNames().add("Minimap", 20);  // scene files may then say "Minimap"
 //
 // The scene loader and event binding use it; nothing else looks types up by name.
 // One registry per world; filled before the first scene loads.
@@ -23,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/layers.h"
 #include "platform/core/setting_traits.h"
 
 namespace fp {
@@ -76,12 +78,17 @@ class Registry {
   std::shared_ptr<Component> create(std::string_view name) const;
   std::vector<std::string> names() const;
 
+  // The layer names scene files may use (the engine's, and those a program adds).
+  LayerNames& layerNames() { return layerNames_; }
+  const LayerNames& layerNames() const { return layerNames_; }
+
  private:
   template <class T>
   friend class TypeBuilder;
   TypeInfo& insert(std::string name, std::type_index t, const TypeInfo* base);
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
+  LayerNames layerNames_;
 };
 
 namespace detail {

@@ -146,7 +146,7 @@ std::shared_ptr<Node> SceneBuilder::buildNode(const nlohmann::json& j, const std
     const auto& l = j["layer"];
     int layer = -1;
     if (l.is_number_integer()) layer = l.get<int>();
-    else if (l.is_string()) layer = layerFromName(l.get<std::string>()).value_or(-1);
+    else if (l.is_string()) layer = world_.registry().layerNames().find(l.get<std::string>()).value_or(-1);
     if (layer < 0 || layer > 31) throw BuildError(file, childPtr(ptr, "layer"), "expected a layer 0..31 or a layer name");
     node->setLayer(layer);
   }

@@ -5,6 +5,14 @@
 
 namespace fp {
 
+void SettingTraits<LayerMask>::read(LayerMask& v, const nlohmann::json& j, LoadContext& ctx) {
+  try {
+    v = layerMaskFromJson(j, ctx.registry().layerNames());
+  } catch (const std::invalid_argument& e) {
+    throw SettingError(e.what());
+  }
+}
+
 namespace detail {
 
 std::string jsonTypeName(const nlohmann::json& j) { return j.type_name(); }

@@ -131,13 +131,8 @@ struct SettingTraits<Quat> {
 
 template <>
 struct SettingTraits<LayerMask> {
-  static void read(LayerMask& v, const nlohmann::json& j, LoadContext&) {
-    try {
-      v = layerMaskFromJson(j);
-    } catch (const std::invalid_argument& e) {
-      throw SettingError(e.what());
-    }
-  }
+  // Layer names are those of the registry the file is read with.
+  static void read(LayerMask& v, const nlohmann::json& j, LoadContext& ctx);
   static nlohmann::json write(const LayerMask& v, SaveContext&) { return toJson(v); }
 };
 

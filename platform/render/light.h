@@ -1,6 +1,7 @@
 // Light: the directional sun light (shining along its node's +z) with colour,
 // intensity and optional shadows of a given strength, plus the scene's ambient colour.
-// The first enabled light (preferring one tagged "MainLight") lights the scene.
+// The first enabled light (preferring one with the tag the render service is given)
+// lights the scene.
 // Main thread only.
 #pragma once
 

@@ -144,7 +144,7 @@ Light* RenderService::mainLight() {
   for (auto& r : lights_) {
     Light* l = r.get();
     if (!l || !l->isActiveAndEnabled()) continue;
-    if (l->node()->compareTag("MainLight")) return l;
+    if (!preferredLightTag_.empty() && l->node()->compareTag(preferredLightTag_)) return l;
     if (!first) first = l;
   }
   return first;

@@ -73,8 +73,11 @@ class RenderService : public Service {
   std::vector<Camera*> cameras();
   // The camera on a node tagged "MainCamera", else the first camera drawing to the screen.
   Camera* mainCamera();
-  // The light that lights the scene, nullptr when none.
+  // The light that lights the scene: the first enabled one with the preferred tag, else
+  // the first enabled one; nullptr when none.
   Light* mainLight();
+  // The tag that marks a program's main light (none by default).
+  void preferLightTagged(std::string tag) { preferredLightTag_ = std::move(tag); }
   // Wall time of the last frame's render phase, in milliseconds (includes waits for
   // the GPU, e.g. a software rasteriser finishing the shadow map).
   double lastFrameMs() const { return lastFrameMs_; }
@@ -131,6 +134,7 @@ class RenderService : public Service {
   size_t emptyRenderers_ = 0;
   std::vector<Ref<Camera>> cameras_;
   std::vector<Ref<Light>> lights_;
+  std::string preferredLightTag_;
   // Per camera, kept between cameras so their storage is reused.
   std::vector<DrawItem> unsorted_, items_, casters_;
   std::vector<OpaqueKey> opaqueKeys_;

@@ -6,6 +6,7 @@
 #include "aids/circle_look_at_camera.h"
 #include "aids/cross.h"
 #include "aids/register_aid_types.h"
+#include "course/register_course_types.h"
 #include "frame/main_settings.h"
 #include "frame/register_frame_types.h"
 #include "platform/core/node.h"
@@ -27,7 +28,7 @@ struct LinesWorld {
 
   explicit LinesWorld(nlohmann::json nodes = nlohmann::json::array()) {
     auto& r = tw->registry();
-    registerSharedTypes(r);
+    registerCourseTypes(r);
     registerRenderTypes(r);
     registerFrameTypes(r);
     registerAidTypes(r);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/options.h"
+#include "course/types.h"
 
 namespace fp::app {
 namespace {

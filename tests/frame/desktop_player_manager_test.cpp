@@ -3,6 +3,7 @@
 // skipped.
 #include <gtest/gtest.h>
 
+#include "course/types.h"
 #include "frame/desktop_player_manager.h"
 #include "platform/core/world.h"
 #include "tests/frame/rig_test_support.h"

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "course/register_course_types.h"
+#include "course/types.h"
 #include "frame/aid_links.h"
 #include "frame/launch_options.h"
 #include "frame/main_settings.h"
@@ -36,7 +38,7 @@ class FakeObjects : public Component, public MarkerRefresh {
 };
 
 void registerTypes(Registry& r) {
-  registerSharedTypes(r);
+  registerCourseTypes(r);
   registerRenderTypes(r);
   registerFrameTypes(r);
 }

@@ -3,6 +3,7 @@
 // the desktop keys otherwise), the other-hand look-ups and the "rig" dump section.
 #include <gtest/gtest.h>
 
+#include "course/types.h"
 #include "frame/desktop_player_manager.h"
 #include "frame/main_settings.h"
 #include "frame/register_rig_types.h"
@@ -15,6 +16,7 @@
 #include "platform/render/render_types.h"
 #include "tests/frame/rig_test_support.h"
 #include "tests/support/test_world.h"
+#include "ui/register_course_ui_types.h"
 
 namespace fp::test {
 namespace {
@@ -82,6 +84,7 @@ struct RigFixture : ::testing::Test {
   RigFixture() {
     Registry& r = tw->registry();
     registerFakeKinds(r);
+    registerCourseUiTypes(r);
     registerRigTypes(r);
     registerMainSettings(r);
     registerRenderTypes(r);

@@ -5,16 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "course/register_course_types.h"
+#include "course/types.h"
 #include "frame/main_settings.h"
 #include "frame/register_rig_types.h"
 #include "frame/rig_manager.h"
-#include "platform/core/types.h"
 #include "platform/core/world.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
 #include "platform/render/render_types.h"
 #include "tests/frame/rig_test_support.h"
 #include "tests/support/test_world.h"
+#include "ui/register_course_ui_types.h"
 
 namespace fp::test {
 namespace {
@@ -40,7 +42,8 @@ struct StartSceneFixture : ::testing::Test {
 
   StartSceneFixture() {
     Registry& r = tw->registry();
-    registerSharedTypes(r);
+    registerCourseTypes(r);
+    registerCourseUiTypes(r);
     registerRigTypes(r);
     registerMainSettings(r);
     registerRenderTypes(r);

@@ -2,6 +2,7 @@
 // when it disagrees with the device mode the flag follows the device mode.
 #include <gtest/gtest.h>
 
+#include "course/types.h"
 #include "frame/toggle_xr.h"
 #include "platform/core/world.h"
 #include "tests/frame/rig_test_support.h"

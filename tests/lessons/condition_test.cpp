@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "course/types.h"
 #include "frame/main_settings.h"
 #include "lessons/condition.h"
 #include "lessons/conditions/clicked_button_condition.h"

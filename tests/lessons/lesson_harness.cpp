@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "lessons/register_lesson_types.h"
 #include "platform/core/prefs.h"
 #include "platform/core/registry.h"
-#include "platform/core/types.h"
 
 namespace fp::test {
 
 void registerLessonTestTypes(Registry& r) {
-  registerSharedTypes(r);
+  registerCourseTypes(r);
   registerFrameTypes(r);
   registerLessonTypes(r);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "aids/register_aid_types.h"
+#include "course/types.h"
 #include "frame/launch_options.h"
 #include "frame/register_rig_types.h"
 #include "lessons/all_dialogues.h"
@@ -14,8 +15,8 @@
 #include "objects/register_object_types.h"
 #include "platform/core/registry.h"
 #include "platform/input/input_service.h"
-#include "platform/physics/physics.h"
 #include "platform/input/player_input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
 #include "platform/ui/register_ui_types.h"
@@ -25,6 +26,7 @@
 #include "platform/xr/render_mesh_source.h"
 #include "platform/xr/xr_types.h"
 #include "tests/lessons/lesson_harness.h"
+#include "ui/register_course_ui_types.h"
 
 namespace fp::test {
 namespace {
@@ -36,6 +38,7 @@ class LessonIntroScene : public ::testing::Test {
     registerUiTypes(tw->registry());
     registerInputTypes(tw->registry());
     registerLessonTestTypes(tw->registry());
+    registerCourseUiTypes(tw->registry());
     registerRigTypes(tw->registry());
     // The placed objects between the tree rows.
     registerPhysicsTypes(tw->registry());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "course/types.h"
 #include "lessons/condition.h"
 #include "lessons/dialogue_trigger.h"
 #include "lessons/init_status.h"

@@ -3,6 +3,7 @@
 #include "objects/change_materials.h"
 #include "objects/interactable_object.h"
 #include "objects/line_3d.h"
+#include "platform/core/colors.h"
 #include "tests/objects/objects_test_support.h"
 
 namespace fp::test {

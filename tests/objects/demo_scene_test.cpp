@@ -2,6 +2,8 @@
 
 #include "aids/add_circle.h"
 #include "aids/add_cross.h"
+#include "course/layers.h"
+#include "course/types.h"
 #include "platform/render/camera.h"
 #include "tests/objects/objects_test_support.h"
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "course/layers.h"
+#include "course/types.h"
 #include "objects/marker_geometry.h"
+#include "platform/core/colors.h"
 #include "tests/objects/objects_test_support.h"
 
 namespace fp::test {

@@ -11,11 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "aids/register_aid_types.h"
+#include "course/register_course_types.h"
 #include "frame/main_settings.h"
 #include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
-#include "platform/input/input_service.h"
-#include "platform/input/player_input.h"
 #include "objects/object_links.h"
 #include "objects/object_manager.h"
 #include "objects/register_object_types.h"
@@ -23,6 +22,8 @@
 #include "objects/xr_my_grab_interactable.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/input/input_service.h"
+#include "platform/input/player_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -34,6 +35,7 @@
 #include "platform/xr/render_mesh_source.h"
 #include "platform/xr/xr_types.h"
 #include "tests/support/test_world.h"
+#include "ui/register_course_ui_types.h"
 
 namespace fp::test {
 
@@ -83,12 +85,13 @@ struct ObjectsWorld {
   explicit ObjectsWorld(nlohmann::json managerSettings = nlohmann::json::object(),
                         nlohmann::json extraNodes = nlohmann::json::array(), bool load = true) {
     auto& r = tw->registry();
-    registerSharedTypes(r);
+    registerCourseTypes(r);
     registerRenderTypes(r);
     registerPhysicsTypes(r);
     registerUiTypes(r);
     registerInputTypes(r);
     registerFrameTypes(r);
+    registerCourseUiTypes(r);
     registerRigTypes(r);
     registerXrTypes(r);
     registerObjectTypes(r);

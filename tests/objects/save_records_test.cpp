@@ -1,4 +1,6 @@
+#include "course/types.h"
 #include "objects/save_records.h"
+#include "platform/core/colors.h"
 
 #include <bit>
 #include <cmath>

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "course/types.h"
+#include "platform/core/colors.h"
 #include "platform/core/prefs.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/canvas_group.h"

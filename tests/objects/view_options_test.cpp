@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/colors.h"
 #include "platform/physics/rigidbody.h"
 #include "tests/objects/objects_test_support.h"
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/types.h"
+#include "platform/core/colors.h"
+#include "platform/core/json_types.h"
+#include "platform/core/layers.h"
 #include "tests/platform/core/probe.h"
 #include "tests/support/test_world.h"
 
@@ -71,7 +73,7 @@ TEST(Node, FindByNamePathAndTag) {
   EXPECT_EQ(a->find("C"), nullptr);
   EXPECT_EQ(w->find("A/B/C"), c);
   EXPECT_EQ(w->find("C"), c);
-  EXPECT_EQ(w->findWithTag(tags::Important), c);
+  EXPECT_EQ(w->findWithTag("Important"), c);
   EXPECT_EQ(c->path(), "A/B/C");
   b->setActive(false);
   EXPECT_EQ(w->findWithTag("Important"), nullptr);
@@ -88,19 +90,18 @@ TEST(Node, LayerOutOfRangeIsClampedWithWarning) {
   EXPECT_TRUE(w.log().contains("layer 40"));
 }
 
-TEST(SharedTypes, NamesAndValues) {
-  EXPECT_EQ(static_cast<int>(GeometryType::Bunny), 12);
-  EXPECT_EQ(geometryTypeName(GeometryType::Kegel), "Kegel");
-  EXPECT_EQ(geometryTypeFromName("Line3D"), GeometryType::Line3D);
-  EXPECT_FALSE(isValidGeometryType(13));
-  EXPECT_EQ(deviceTypeFromName("mobile"), MyDeviceType::Mobile);
-  EXPECT_EQ(languageFromCode("de"), Language::German);
-  EXPECT_EQ(static_cast<int>(Language::English), 0);
-  EXPECT_TRUE(hasAxis(AxisSelection::X | AxisSelection::Z, AxisSelection::Z));
-  EXPECT_FALSE(hasAxis(AxisSelection::X | AxisSelection::Z, AxisSelection::Y));
+TEST(EngineValues, NamedColoursAndLayerNames) {
   EXPECT_FLOAT_EQ(colors::yellow.g, 0.92156863f);
-  EXPECT_EQ(layerFromName("VR UI"), layers::VRUI);
-  EXPECT_EQ(layerMaskFromJson(nlohmann::json::parse(R"([9, "Palette"])")).bits, (1u << 9) | (1u << 12));
+  LayerNames names;
+  EXPECT_EQ(names.find("UI"), layers::UI);
+  EXPECT_EQ(names.find("Ignore Raycast"), layers::IgnoreRaycast);
+  EXPECT_EQ(names.find("Palette"), std::nullopt);  // a program's own layers are its to name
+  EXPECT_THROW(layerMaskFromJson(nlohmann::json::parse(R"([9, "Palette"])"), names), std::invalid_argument);
+  EXPECT_TRUE(names.add("Palette", 12));
+  EXPECT_FALSE(names.add("Palette", 13));  // one layer per name
+  EXPECT_FALSE(names.add("Beyond", 32));
+  EXPECT_EQ(names.name(12), "Palette");
+  EXPECT_EQ(layerMaskFromJson(nlohmann::json::parse(R"([9, "Palette"])"), names).bits, (1u << 9) | (1u << 12));
 }
 
 TEST(Scenes, ReplaceLaterHappensAtEndOfFrame) {

@@ -14,7 +14,10 @@ namespace {
 
 class SceneFiles : public ::testing::Test {
  protected:
-  void SetUp() override { registerProbe(w->registry()); }
+  void SetUp() override {
+    registerProbe(w->registry());
+    w->registry().layerNames().add("Objects", 9);  // a program's own layer, named at start-up
+  }
   TestWorld w;
 };
 

@@ -7,6 +7,11 @@
 namespace fp::test {
 namespace {
 
+// Layers a program names for itself; to the engine they are numbers.
+constexpr int kObjectsLayer = 9;
+constexpr int kPaletteLayer = 12;
+constexpr int kPicturesLayer = 24;
+
 // A unit quad in the xy plane facing -z, with texture coordinates (0,0) bottom left to
 // (1,1) top right.
 CollisionMeshPtr quadMesh() {
@@ -56,8 +61,8 @@ TEST_F(RaycastTest, ShapesAreHitOnTheirSurfaceAndNotFromInside) {
 }
 
 TEST_F(RaycastTest, LayerMaskSkipsOtherLayers) {
-  box("Near", {0, 0, 0}, Vec3(1), layers::Objects);
-  box("Far", {0, 0, 5}, Vec3(1), layers::Palette);
+  box("Near", {0, 0, 0}, Vec3(1), kObjectsLayer);
+  box("Far", {0, 0, 5}, Vec3(1), kPaletteLayer);
   box("Ignored", {0, 0, -5}, Vec3(1), layers::IgnoreRaycast);
   struct Case {
     LayerMask mask;
@@ -66,9 +71,9 @@ TEST_F(RaycastTest, LayerMaskSkipsOtherLayers) {
   const Case cases[] = {
       {kDefaultRaycastLayers, "Near"},  // skips "Ignore Raycast"
       {LayerMask::everything(), "Ignored"},
-      {LayerMask::of(layers::Palette), "Far"},
-      {LayerMask::of(layers::Objects) | LayerMask::of(layers::Palette), "Near"},
-      {LayerMask::of(layers::Pictures), nullptr},
+      {LayerMask::of(kPaletteLayer), "Far"},
+      {LayerMask::of(kObjectsLayer) | LayerMask::of(kPaletteLayer), "Near"},
+      {LayerMask::of(kPicturesLayer), nullptr},
   };
   for (const Case& c : cases) {
     auto hit = physics->raycast(alongZ, 100, c.mask);
@@ -111,7 +116,7 @@ TEST_F(RaycastTest, TextureCoordinatesOnATexturedQuad) {
   Node* picture = node("Picture", {1, 2, 3});
   picture->setEulerAngles({10, 30, 0});
   picture->setLocalScale({2, 3, 1});
-  picture->setLayer(layers::Pictures);
+  picture->setLayer(kPicturesLayer);
   physics->setMeshSource([](const Node& n) { return n.name() == "Picture" ? quadMesh() : nullptr; });
   picture->addComponent<MeshCollider>();
   struct Case {
@@ -121,7 +126,7 @@ TEST_F(RaycastTest, TextureCoordinatesOnATexturedQuad) {
   for (const Case& c : cases) {
     const Vec3 target = picture->transformPoint({c.local.x, c.local.y, 0});
     const Vec3 dir = glm::normalize(picture->forward() + Vec3(0.1f, -0.2f, 0));  // not square on
-    auto hit = physics->raycast({target - dir * 5.0f, dir}, 100, LayerMask::of(layers::Pictures));
+    auto hit = physics->raycast({target - dir * 5.0f, dir}, 100, LayerMask::of(kPicturesLayer));
     ASSERT_TRUE(hit);
     ASSERT_TRUE(hit->hasTextureCoord);
     EXPECT_NEAR(hit->textureCoord.x, c.local.x + 0.5f, 1e-3f);
@@ -150,14 +155,14 @@ TEST_F(RaycastTest, HitsOnACompoundBodyNameTheChildCollider) {
   Node* right = node("Right", {2, 0, 0}, root);
   left->addComponent<BoxCollider>();
   auto* rc = right->addComponent<SphereCollider>();
-  right->setLayer(layers::Objects);
+  right->setLayer(kObjectsLayer);
   auto* rb = root->addComponent<Rigidbody>();
   rb->isKinematic = true;
   auto hit = physics->raycast({{2, 0, -10}, {0, 0, 1}}, 100);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, rc);
   EXPECT_EQ(hit->rigidbody, rb);
-  EXPECT_FALSE(physics->raycast({{-2, 0, -10}, {0, 0, 1}}, 100, LayerMask::of(layers::Objects)));
+  EXPECT_FALSE(physics->raycast({{-2, 0, -10}, {0, 0, 1}}, 100, LayerMask::of(kObjectsLayer)));
 }
 
 TEST_F(RaycastTest, QueriesFollowMovedNodes) {

@@ -11,6 +11,9 @@
 namespace fp {
 namespace {
 
+// Layers a program names for itself; to the engine they are numbers.
+constexpr int kObjectsLayer = 9;
+
 constexpr int kW = 160;
 constexpr int kH = 120;
 const Color kSky{0.53f, 0.73f, 0.92f, 1};
@@ -132,10 +135,10 @@ TEST_F(GlRender, ObjectsSharingMeshAndShaderAreDrawnTogetherEachInItsOwnColour) 
 TEST_F(GlRender, CullingMaskHidesOtherLayers) {
   Camera* cam = skyCamera({0, 0, -5}, {0, 0, 0});
   auto* r = unlitSolid("box", {0, 0, 0}, {1, 1, 0, 1});
-  r->node()->setLayer(layers::Objects);
-  cam->cullingMask = ~LayerMask::of(layers::Objects);
+  r->node()->setLayer(kObjectsLayer);
+  cam->cullingMask = ~LayerMask::of(kObjectsLayer);
   EXPECT_TRUE(test::near(frame().pixel(kW / 2, kH / 2), kSky));
-  cam->cullingMask = LayerMask::of(layers::Objects);
+  cam->cullingMask = LayerMask::of(kObjectsLayer);
   EXPECT_TRUE(test::near(frame().pixel(kW / 2, kH / 2), {1, 1, 0, 1}));
 }
 
@@ -239,11 +242,11 @@ TEST_F(GlRender, RenderTargetCameraAndRawImageOnScreen) {
   auto* tc = n->addComponent<Camera>();
   tc->clearFlags = CameraClear::SolidColor;
   tc->backgroundColor = {0, 1, 0, 1};
-  tc->cullingMask = LayerMask::of(layers::Objects);
+  tc->cullingMask = LayerMask::of(kObjectsLayer);
   TextureRef target = rw->service->createRenderTarget(64, 32, "preview");
   tc->setTargetTexture(target);
   auto* box = unlitSolid("box", {0, 0, 0}, {1, 0, 0, 1});
-  box->node()->setLayer(layers::Objects);
+  box->node()->setLayer(kObjectsLayer);
   // The main camera does not see the box; the preview shows it on a screen-space quad.
   skyCamera({0, 0, -5}, {0, 0, 0})->cullingMask = LayerMask::of(layers::Default);
   rw->service->setUiSource([target](UiDrawList& list) {

@@ -8,6 +8,9 @@
 namespace fp {
 namespace {
 
+// Layers a program names for itself; to the engine they are numbers.
+constexpr int kObjectsLayer = 9;
+
 std::vector<std::string> drawnNodes(const NullRenderer::ViewRecord& v, test::RenderWorld& rw) {
   // Map draw items back to node names through their model matrices' translation.
   std::vector<std::string> out;
@@ -27,9 +30,9 @@ TEST(RenderService, CullingMaskSelectsLayers) {
   Camera* cam = rw.camera({0, 0, -10});
   auto* a = rw.solid("cube", {-1, 0, 0}, {1, 0, 0, 1}, "OnDefault");
   auto* b = rw.solid("cube", {1, 0, 0}, {0, 1, 0, 1}, "OnObjects");
-  b->node()->setLayer(layers::Objects);
+  b->node()->setLayer(kObjectsLayer);
   (void)a;
-  cam->cullingMask = LayerMask::of(layers::Objects);
+  cam->cullingMask = LayerMask::of(kObjectsLayer);
   rw.tw.step();
   ASSERT_EQ(rw.null->lastFrame().size(), 1u);
   EXPECT_EQ(drawnNodes(rw.null->lastFrame()[0], rw), std::vector<std::string>{"OnObjects"});
@@ -215,7 +218,7 @@ TEST(RenderService, SceneFileComponentsReadTheirSettings) {
   ASSERT_TRUE(cam);
   EXPECT_EQ(cam->clearFlags, CameraClear::SolidColor);
   EXPECT_FLOAT_EQ(cam->fieldOfView, 45);
-  EXPECT_TRUE(cam->cullingMask.contains(layers::Objects));
+  EXPECT_TRUE(cam->cullingMask.contains(kObjectsLayer));
   EXPECT_FALSE(cam->cullingMask.contains(layers::UI));
   Light* sun = rw.service->mainLight();
   ASSERT_TRUE(sun);

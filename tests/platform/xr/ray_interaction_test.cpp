@@ -6,6 +6,9 @@
 namespace fp::test {
 namespace {
 
+// Layers a program names for itself; to the engine they are numbers.
+constexpr int kPerspectiveLayer = 11;
+
 using RayInteraction = XrTest;
 
 TEST_F(RayInteraction, RayHoversSelectsGrabsAndReleases) {
@@ -120,8 +123,8 @@ TEST_F(RayInteraction, LayerMaskAndBlockersDecideTheTarget) {
   wall->addComponent<BoxCollider>()->size = Vec3(2, 2, 0.1f);
   w.step();
   EXPECT_FALSE(box->isHovered());  // the wall is hit first
-  wall->setLayer(layers::Perspective);
-  ray->raycastMask = ~LayerMask::of(layers::Perspective) & kDefaultRaycastLayers;
+  wall->setLayer(kPerspectiveLayer);
+  ray->raycastMask = ~LayerMask::of(kPerspectiveLayer) & kDefaultRaycastLayers;
   w.step();
   EXPECT_TRUE(box->isHovered());
   ray->maxRaycastDistance = 2;

@@ -9,10 +9,15 @@
 namespace fp::test {
 namespace {
 
+// Layers a program names for itself; to the engine they are numbers.
+constexpr int kObjectsLayer = 9;
+constexpr int kPicturesLayer = 24;
+
 TEST(XrSceneFile, RigAndInteractablesLoadFromJson) {
   TestWorld w;
   registerPhysicsTypes(w->registry());
   registerXrTypes(w->registry());
+  w->registry().layerNames().add("Objects", kObjectsLayer);
   const auto scene = nlohmann::json::parse(R"({"nodes": [
     {"id": "rig", "name": "XR Origin", "components": [
       {"type": "XROrigin", "camera": "#head"},
@@ -35,8 +40,8 @@ TEST(XrSceneFile, RigAndInteractablesLoadFromJson) {
   ASSERT_FALSE(w->loadSceneJson(scene, "xr"));
   auto* ray = w->find("Right")->getComponent<XRRayInteractor>();
   EXPECT_EQ(ray->maxRaycastDistance, 100);
-  EXPECT_TRUE(ray->raycastMask.contains(layers::Objects));
-  EXPECT_TRUE(ray->raycastMask.contains(layers::Pictures));
+  EXPECT_TRUE(ray->raycastMask.contains(kObjectsLayer));
+  EXPECT_TRUE(ray->raycastMask.contains(kPicturesLayer));
   EXPECT_FALSE(ray->raycastMask.contains(0));
   EXPECT_EQ(ray->raycastTriggerInteraction, QueryTriggers::Collide);
   EXPECT_EQ(w->find("Right")->getComponent<XRController>()->actions.select, "Teleport Select");

@@ -7,7 +7,7 @@
 // Main thread only; see InputActionsWrapper for ownership.
 #pragma once
 
-#include "platform/input/wrappers/input_actions_wrapper.h"
+#include "platform/input/input_actions_wrapper.h"
 
 namespace fp {
 

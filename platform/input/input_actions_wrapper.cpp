@@ -1,4 +1,4 @@
-#include "platform/input/wrappers/input_actions_wrapper.h"
+#include "platform/input/input_actions_wrapper.h"
 
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"

@@ -1,6 +1,6 @@
 // InputActionsWrapper: the base of the typed wrappers, one per action asset, that give
-// named access to the asset's maps and actions (generated into this folder from the
-// assets in content/input by generate_wrappers.py).
+// named access to the asset's maps and actions (a program generates its wrappers from
+// its assets).
 //
 // Building a wrapper makes a private instance of its asset and finds every map and
 // action by name; a missing one is logged as an error and its accessor stays nullptr

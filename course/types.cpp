@@ -1,8 +1,6 @@
-#include "platform/core/types.h"
+#include "course/types.h"
 
 #include <array>
-
-#include "platform/core/registry.h"
 
 namespace fp {
 
@@ -46,7 +44,5 @@ std::optional<Language> languageFromCode(std::string_view code) {
   if (code == "en") return Language::English;
   return std::nullopt;
 }
-
-void registerSharedTypes(Registry& r) { r.add<EventClasses>("EventClasses"); }
 
 }  // namespace fp

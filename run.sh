@@ -5,7 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 
-export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFP_WERROR=ON >/dev/null
 cmake --build build/release -j "$(nproc)" --target fluchtpunkt $( [ -f server/main.cpp ] && echo fluchtpunkt-store )
 

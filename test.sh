@@ -8,7 +8,6 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 # No sound device and no display are needed: SDL gets its dummy and offscreen drivers.
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
-export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}"
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFP_WERROR=ON
 cmake --build build/release -j "$jobs"

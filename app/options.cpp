@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "platform/core/source_dir.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -114,7 +115,7 @@ std::filesystem::path resolveDataDir(const Options& o) {
 
 std::filesystem::path resolveContentRoot() {
   if (const char* c = std::getenv("FLUCHTPUNKT_CONTENT"); c && *c) return c;
-  return std::filesystem::path(FP_SOURCE_DIR) / "content";
+  return sourceDir() / "content";
 }
 
 }  // namespace fp::app

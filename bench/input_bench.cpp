@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/log.h"
+#include "platform/core/source_dir.h"
 #include "platform/input/input_system.h"
 #include "platform/input/simulated_device.h"
 
@@ -18,7 +19,7 @@ struct Rig {
 
   Rig() {
     log.setEcho(false);
-    input.loadAssetFolder(std::filesystem::path(FP_SOURCE_DIR) / "content" / "input");
+    input.loadAssetFolder(fp::sourceDir() / "content" / "input");
     for (const auto& n : input.assetNames()) {
       auto a = input.createAsset(n);
       a->enable();
@@ -64,7 +65,7 @@ void BM_LoadAssets(benchmark::State& state) {
   log.setEcho(false);
   for (auto _ : state) {
     fp::InputSystem input(log);
-    auto errors = input.loadAssetFolder(std::filesystem::path(FP_SOURCE_DIR) / "content" / "input");
+    auto errors = input.loadAssetFolder(fp::sourceDir() / "content" / "input");
     benchmark::DoNotOptimize(errors);
   }
 }

@@ -12,9 +12,12 @@ if(FP_SANITIZE)
   target_compile_options(fp_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(fp_options INTERFACE -fsanitize=address,undefined)
 endif()
-target_compile_definitions(fp_options INTERFACE
-  GLM_FORCE_DEPTH_ZERO_TO_ONE=0
-  FP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_compile_definitions(fp_options INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE=0)
+if(FP_PCH)
+  target_precompile_headers(fp_options INTERFACE
+    <algorithm> <filesystem> <functional> <map> <memory> <optional> <string> <string_view>
+    <unordered_map> <vector> <nlohmann/json.hpp> "${CMAKE_SOURCE_DIR}/platform/core/math.h")
+endif()
 
 # A dependency that names no target (a misspelt or missing library) is a configure error,
 # not a "-lname" the linker trips over later.
@@ -52,6 +55,9 @@ function(fp_tests name)
     list(APPEND srcs "${CMAKE_SOURCE_DIR}/tests/support/gl/leak_check_off.cpp")
   endif()
   add_executable(${name} ${srcs})
+  # Test files each keep small helpers of the same names (fixtures, scene builders): they
+  # are compiled one by one.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE fp_options fp_test_support ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)

@@ -5,11 +5,12 @@
 #include "platform/core/json_types.h"
 #include "platform/core/prefs.h"
 #include "platform/core/scene_builder.h"
+#include "platform/core/source_dir.h"
 
 namespace fp {
 
 namespace {
-std::filesystem::path defaultContentRoot() { return std::filesystem::path(FP_SOURCE_DIR) / "content"; }
+std::filesystem::path defaultContentRoot() { return sourceDir() / "content"; }
 }  // namespace
 
 std::string LoadError::message() const {

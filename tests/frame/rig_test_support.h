@@ -10,6 +10,7 @@
 #include "frame/global_variables.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/source_dir.h"
 #include "platform/input/input_system.h"
 #include "platform/input/simulated_device.h"
 #include "ui/generic_window.h"
@@ -25,7 +26,7 @@ struct InputBench {
 
   InputBench() {
     log.setEcho(false);
-    auto errors = input.loadAssetFolder(std::filesystem::path(FP_SOURCE_DIR) / "content" / "input");
+    auto errors = input.loadAssetFolder(sourceDir() / "content" / "input");
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front().message());
   }
   std::shared_ptr<InputActionAsset> xri() { return input.sharedAsset("MyXRI Input Actions"); }

@@ -6,6 +6,7 @@
 #include "lessons/condition.h"
 #include "lessons/typing.h"
 #include "platform/core/registry.h"
+#include "platform/core/source_dir.h"
 #include "platform/input/callback_context.h"
 #include "tests/lessons/lesson_harness.h"
 
@@ -256,7 +257,7 @@ TEST(Presenter, LinePointersStandAtTheirTargetsUntilTheNextLine) {
                               {{"id", "b"}, {"name", "B"}, {"position", {0, 0, 5}}}});
   json first = {{"sentence", "Schau"}, {"button", "GoOn"}, {"GameObjectOfInterest", {"#a", "#b"}}, {"Aufforderungstext", "Hier"}};
   json steps = json::array({stepNode("S0", {first, line("Weiter")})});
-  o.contentRoot = std::filesystem::path(FP_SOURCE_DIR) / "tests" / "lessons" / "content";
+  o.contentRoot = sourceDir() / "tests" / "lessons" / "content";
   LessonHarness h(steps, o);
   h.step();
   ASSERT_EQ(h.dm->linePointers().size(), 2u);

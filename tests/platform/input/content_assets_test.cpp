@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/core/source_dir.h"
 #include "tests/platform/input/input_test_support.h"
 
 namespace fp::test {
@@ -15,7 +16,7 @@ using R = Recorder::Read;
 
 struct ContentRig : InputRig {
   ContentRig() {
-    auto errors = input.loadAssetFolder(std::filesystem::path(FP_SOURCE_DIR) / "content" / "input");
+    auto errors = input.loadAssetFolder(sourceDir() / "content" / "input");
     for (const auto& e : errors) ADD_FAILURE() << e.message();
     sim.connectXr();
     frame();

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/core/log.h"
+#include "platform/core/source_dir.h"
 #include "platform/render/png.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,7 +20,7 @@ class RenderAssetsTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(root / "materials");
     std::filesystem::create_directories(root / "bilder");
-    std::filesystem::copy(std::filesystem::path(FP_SOURCE_DIR) / "content" / "shaders", root / "shaders");
+    std::filesystem::copy(sourceDir() / "content" / "shaders", root / "shaders");
     log.setEcho(false);
   }
   void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }

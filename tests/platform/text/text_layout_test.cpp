@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/core/log.h"
+#include "platform/core/source_dir.h"
 #include "platform/text/font_library.h"
 
 namespace fp {
@@ -297,7 +298,7 @@ TEST_F(TextLayoutTest, StylesPickTheirFaces) {
 }
 
 TEST_F(TextLayoutTest, FamiliesFromTheContentFile) {
-  EXPECT_TRUE(fonts.addFamiliesFromFile(std::filesystem::path(FP_SOURCE_DIR) / "content/fonts/fonts.json"));
+  EXPECT_TRUE(fonts.addFamiliesFromFile(sourceDir() / "content/fonts/fonts.json"));
   const FontFamily* serif = fonts.find("DejaVu Serif");
   ASSERT_NE(serif, nullptr);
   ASSERT_NE(serif->regular(), nullptr);

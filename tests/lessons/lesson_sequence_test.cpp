@@ -70,6 +70,34 @@ TEST(Lesson, AnEmptyLessonOrAStartIndexPastItsStepsWarnsAndStartsNothing) {
   EXPECT_TRUE(past.log().contains("start index 5 outside its 1 steps"));
 }
 
+TEST(Lesson, MovingOnFromAnIndexOutsideTheStepsClampsItFirst) {
+  json task = json::array({{{"type", "TakeObjectCondition"}, {"isOneTimeCondition", true}}});
+  LessonHarness h(json::array({stepNode("S0", {line("a")}), stepNode("S1", {line("b")}), stepNode("S2", {line("c")}, task)}));
+  h.step();
+  auto* last = h.lesson->stepAt(2)->condition.get();
+  ASSERT_NE(last, nullptr);
+  last->Init({});
+
+  // Past the last step: taken as the last one, whose task ends, and the lesson finishes.
+  h.lesson->Index = 7;
+  h.lesson->MoveToNextStep();
+  EXPECT_TRUE(h.log().contains("Lesson 'Lesson': step index 7 outside its 3 steps; taking step 2"));
+  EXPECT_EQ(h.lesson->Index, 2);
+  EXPECT_FALSE(last->isStarted) << "the clamped step's task was ended";
+  EXPECT_TRUE(h.lesson->finished());
+  EXPECT_EQ(h.log().count("DialogFIN"), 1u);
+
+  // Before the first step: taken as the first one, so the second step follows.
+  h.lesson->Index = -3;
+  h.lesson->MoveToNextStep();
+  EXPECT_TRUE(h.log().contains("step index -3 outside its 3 steps; taking step 0"));
+  EXPECT_EQ(h.lesson->Index, 1);
+  EXPECT_EQ(h.dm->dialogue(), h.lesson->stepAt(1));
+  EXPECT_FALSE(h.log().contains("FEHLER!!!!!!!!!!!"));
+  h.finishTyping();
+  EXPECT_EQ(h.text(), "b");
+}
+
 TEST(Lesson, ChildrenWithoutARecordAreSkippedAndTheTaskEndsBeforeTheNextStep) {
   LessonHarness h(json::array({stepNode("S0", {line("a")}, json::array({{{"type", "TakeObjectCondition"}, {"isOneTimeCondition", true}}})),
                                {{"name", "NotAStep"}},

@@ -29,7 +29,6 @@ void Condition::Init(std::function<void(bool)> resultListener) {
   showPointers();
   isStarted = true;
   OnStarted.invoke();
-  isActive = true;
   SetStartValues();
 }
 
@@ -80,7 +79,6 @@ void Condition::End() {
     return;
   }
   isStarted = false;
-  isActive = false;
   StopWatching();
   OnAccomplished.removeAllListeners();
   resultListener_ = 0;

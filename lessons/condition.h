@@ -30,10 +30,8 @@ class Condition : public Component {
   Event<> OnStarted;
   Event<> OnClosed;   // fired by the presenter when the step ends
   Event<> OnCheated;  // fired by the presenter when the step is skipped
-  std::string Description;
   bool isDone = false;
   bool isStarted = false;
-  bool isActive = false;
   bool isOneTimeCondition = false;
   std::vector<Ref<Node>> GameObjectOfInterest;
   bool useOnlyAlternativePointer = false;

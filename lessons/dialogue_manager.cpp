@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/global_variables.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/condition.h"
 #include "lessons/point_of_interest.h"
@@ -94,7 +93,6 @@ void DialogueManager::Init() {
     if (Node* n = Aufforderung_Text.get()) port->setText(*n, "");
   }
   MakeInvisible(AllObjects.get());
-  isInVR_ = GlobalVariables::isXR;
   isInitialized_ = true;
   FadeIn(AllObjects);
 }

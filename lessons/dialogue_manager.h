@@ -29,7 +29,6 @@ namespace fp {
 
 class AllDialogues;
 class Condition;
-class MainSettings;
 class PointOfInterest;
 class Speaker;
 struct InputCallbackContext;
@@ -52,7 +51,6 @@ class DialogueManager : public Component {
   std::string finishButtonText;
   Ref<AllDialogues> allDialogues;  // the lesson that owns the presenter now
   bool typingAnimation = true;
-  Ref<MainSettings> mainSettings;  // not read
   Ref<Node> AllObjects;            // the bubble's root with its canvas group
   std::vector<Ref<Node>> AllBlendInOutObjects;
   ColorBlock NormalButtonColor;
@@ -82,10 +80,6 @@ class DialogueManager : public Component {
   TemplateRef QuestPointerPrefab;  // task pointers (conditions read these three)
   Vec3 PointerPositionOffset{0, 0, 0};
   Vec3 PointerRotationOffset{0, 0, 0};
-  Ref<Node> LineToRoot;                       // not read
-  Vec3 normalPointerRotationOffset{0, 0, 0};  // not read
-  float LaserFadeOutScale = 1;                // not read
-  float PointerScale = 1;                     // not read
 
   // ---- operations
   void StartDialogue(std::shared_ptr<Dialogue> step);
@@ -188,7 +182,6 @@ class DialogueManager : public Component {
   bool ending_ = false;  // the step has ended and the lesson is moving on
   bool proceedLocal_ = true;  // interactability while no button is set
   Ref<Component> currentChar_;
-  bool isInVR_ = false;
   Subscription proceedClick_;
   Subscription arrival_;
   std::vector<Ref<Node>> Pointer;  // line pointers shown now

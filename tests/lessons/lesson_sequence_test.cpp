@@ -116,6 +116,34 @@ TEST(Lesson, ChildrenWithoutARecordAreSkippedAndTheTaskEndsBeforeTheNextStep) {
   EXPECT_EQ(h.text(), "b");
 }
 
+TEST(Lesson, SceneKeysOfFieldsNothingReadsLoadAndMisspeltOnesAreRefused) {
+  json oldLine = {{"sentence", "a"}, {"button", "GoOn"}, {"OtherImage", "texture:none.png"}};
+  json step = {{"id", "S0"}, {"name", "S0"},
+               {"components", {{{"type", "SingleDialog"},
+                                {"dialogue", {{"sentences", {oldLine}}, {"NoSentence", true}, {"activeGameObjekts", json::array()},
+                                              {"VisibleGameObjects", {{{"ParentOfList", nullptr}}}}}}},
+                               {{"type", "TakeObjectCondition"}, {"Description", "note"}, {"isActive", true}}}}};
+  HarnessOptions o;
+  o.presenter = {{"LineToRoot", nullptr}, {"normalPointerRotationOffset", {0, 0, 0}}, {"LaserFadeOutScale", 2},
+                 {"PointerScale", 3}, {"mainSettings", "#managers/MainSettings"}};
+  LessonHarness h(json::array({step}), o);
+  h.step();
+  ASSERT_EQ(h.lesson->stepCount(), 1);
+  h.finishTyping();
+  EXPECT_EQ(h.text(), "a");
+
+  World& w = h.world();
+  auto misspelt = [&w](const json& dialogue) {
+    return w.loadSceneJson({{"nodes", {{{"components", {{{"type", "SingleDialog"}, {"dialogue", dialogue}}}}}}}}, "bad");
+  };
+  auto err = misspelt({{"sentences", {{{"sentense", "a"}}}}});
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->reason.find("unknown field 'sentense' in a line"), std::string::npos) << err->reason;
+  err = misspelt({{"titel", "a"}});
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->reason.find("unknown field 'titel' in a step"), std::string::npos) << err->reason;
+}
+
 TEST(Lesson, DialogueTriggerStartsItsStepOrWarns) {
   LessonHarness h(json::array(), HarnessOptions{{}, {{"autoStart", false}}, json::array({
       {{"id", "hide"}, {"name", "Hide"}},

@@ -161,7 +161,6 @@ class DialogueManager : public Component {
   Task fadeCanvas(Ref<Node> tt, bool in);
   Task fadeGraphics(Ref<Node> tt, bool inFirst);
   Task fadeTexture(AssetRef tex, Ref<Node> picture);
-  Task moveTo(Vec3 target, float duration);
   Task moveToNextDialog();
 
   std::deque<DialogLine> sentences_;

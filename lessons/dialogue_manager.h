@@ -1,8 +1,14 @@
 // DialogueManager: the presenter. It shows one lesson step at a time in the speech
 // bubble: fires the step's events, fades the bubble in, sets the step's visible nodes,
 // starts the step's task, queues its lines and types them into the bubble (two visible
-// characters every 0.01 s, tags whole), drives the proceed button and tells the owning
-// lesson (AllDialogues) when the step has ended. Forced jumps skip to other steps.
+// characters every 0.01 s, tags whole) and drives the proceed button.
+//
+// The data runs one way: the owning lesson (AllDialogues) hands it a step, and the
+// presenter's one report back is "the step has ended" (the lesson's MoveToNextStep).
+// It keeps no index: the forced jumps that scenes bind here are handed to the owning
+// lesson, which decides the steps and calls passStep / leaveStep / StartDialogue. A
+// step's task gets the look of its pointers when it starts (taskView). Captions come
+// from the lesson's ProceedCaptions once its text gave them, else from the settings.
 //
 // Staging (fades, the bubble's picture, line pointers, a timed move) is in
 // dialogue_staging.cpp. UI elements are named by the nodes that carry them and reached
@@ -18,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "lessons/condition.h"
 #include "lessons/dialogue.h"
+#include "lessons/proceed_captions.h"
 #include "lessons/ui_port.h"
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
@@ -28,7 +36,6 @@
 namespace fp {
 
 class AllDialogues;
-class Condition;
 class PointOfInterest;
 class Speaker;
 struct InputCallbackContext;
@@ -77,7 +84,7 @@ class DialogueManager : public Component {
   TemplateRef normalPointerPrefab;
   Vec3 normalPointerPositionOffset{0, 0, 0};
   float normalPointerScale = 1;
-  TemplateRef QuestPointerPrefab;  // task pointers (conditions read these three)
+  TemplateRef QuestPointerPrefab;  // task pointers: handed to each task it starts (taskView)
   Vec3 PointerPositionOffset{0, 0, 0};
   Vec3 PointerRotationOffset{0, 0, 0};
 
@@ -101,6 +108,20 @@ class DialogueManager : public Component {
   void UpdateMyProgress() {}
   void Init();
   std::string ToString(ButtonType t) const;
+
+  // ---- called by the owning lesson
+  // The captions of the lesson's text (read for every line; empty: the settings').
+  void setCaptions(std::shared_ptr<const ProceedCaptions> captions) { captions_ = std::move(captions); }
+  // The lesson passes `step` on a forced move: its events fire as skipped, and if it is
+  // the step shown, its task is marked done as cheated.
+  void passStep(const std::shared_ptr<Dialogue>& step);
+  // The lesson jumps away from the step shown: it ends and its task is marked done as cheated.
+  void leaveStep();
+  // While set, steps are started without fade-in or bubble placement.
+  void setForcedJump(bool on) { forcedJump_ = on; }
+  // What a task started by this presenter shows: the task pointer settings, and its
+  // done report clears the line pointers.
+  TaskView taskView();
 
   // ---- staging
   void FadeIn(Ref<Node> tt);
@@ -146,6 +167,8 @@ class DialogueManager : public Component {
  private:
   void presentStep(std::shared_ptr<Dialogue> step);  // ProceedDialogueAfterPositionreached
   void EndDialogue();
+  void stopMovingOn();
+  void cheatTask(Condition& c);
   void onTaskResult(const Condition* from, bool value);
   void startTyping(const std::string& text, bool stayHidden);
   void stopTyping();
@@ -180,6 +203,7 @@ class DialogueManager : public Component {
   bool forcedJump_ = false;
   bool ending_ = false;  // the step has ended and the lesson is moving on
   bool proceedLocal_ = true;  // interactability while no button is set
+  std::shared_ptr<const ProceedCaptions> captions_;
   Ref<Component> currentChar_;
   Subscription proceedClick_;
   Subscription arrival_;

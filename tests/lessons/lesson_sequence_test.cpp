@@ -235,8 +235,8 @@ TEST_F(LessonTexts, FillTheStepsInTheChosenLanguage) {
   EXPECT_TRUE(h->log().contains("no 'de' text; using 'en'"));
   EXPECT_EQ(h->lesson->stepAt(1)->lines()[0].sentence, "alt 2") << "a step the file does not name keeps its text";
   EXPECT_EQ(step->condition->alternativAufforderung, (std::vector<std::string>{"Here", "Hier"}));
-  EXPECT_EQ(h->dm->startButtonText, "Los");
-  EXPECT_EQ(h->dm->finishButtonText, "Ende");
+  EXPECT_EQ(h->dm->ToString(ButtonType::Start), "Los");
+  EXPECT_EQ(h->dm->ToString(ButtonType::Finish), "Ende");
   text->ApplyLanguage(0);
   EXPECT_EQ(step->lines()[0].sentence, "Hello");
   EXPECT_EQ(step->title, "Title");

@@ -243,6 +243,32 @@ TEST_F(LessonTexts, FillTheStepsInTheChosenLanguage) {
   EXPECT_EQ(text->appliedLanguage(), Language::English);
 }
 
+TEST_F(LessonTexts, AStepsTextFileReplacesItsFirstLineAfterTheLessonText) {
+  write("ok.json", R"({"steps": [{"node": "S0", "lines": [{"de": "aus der Lektion"}, {"de": "zweite"}]}]})");
+  write("whole.txt", "Der ganze Text\nder Datei");
+  HarnessOptions o;
+  o.lesson = {{"autoStart", false}};
+  o.contentRoot = root;
+  json withFile = stepNode("S0", {line("alt")});
+  withFile["components"][0]["dialogue"]["textFile"] = "lessons/whole.txt";
+  json missing = stepNode("S1", {line("bleibt")});
+  missing["components"][0]["dialogue"]["textFile"] = "lessons/none.txt";
+  json noLines = stepNode("S2", {});
+  noLines["components"][0]["dialogue"]["textFile"] = "lessons/whole.txt";
+  LessonHarness h(json::array({withFile, missing, noLines}), o);
+  h.world().find("Lesson")->addComponent<LessonText>()->file = "lessons/ok.json";
+  h.step();
+  h.lesson->StartDialogue();
+  ASSERT_EQ(h.lesson->stepCount(), 3);
+  const auto& first = h.lesson->stepAt(0)->lines();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].sentence, "Der ganze Text\nder Datei") << "the step's own file comes last";
+  EXPECT_EQ(first[1].sentence, "zweite");
+  EXPECT_EQ(h.lesson->stepAt(1)->lines()[0].sentence, "bleibt");
+  EXPECT_TRUE(h.log().contains("Lesson 'Lesson': text file 'lessons/none.txt' of step 'S1' not read; the step keeps its text"));
+  EXPECT_TRUE(h.lesson->stepAt(2)->lines().empty()) << "no line to put the text into";
+}
+
 struct BadFile {
   const char* name;
   const char* text;

@@ -15,7 +15,8 @@
 // through the world's UiPort. Typing, fades and moving on are timed tasks of this
 // component. The presenter owns its line pointers; steps are shared records.
 //
-//   Index of this header: settings · operations · staging · state for others.
+//   Index of this header: settings · operations · called by the owning lesson ·
+//   staging · state for others.
 // Main thread only.
 #pragma once
 
@@ -24,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "lessons/condition.h"
 #include "lessons/dialogue.h"
 #include "lessons/proceed_captions.h"
 #include "lessons/ui_port.h"
@@ -36,9 +36,11 @@
 namespace fp {
 
 class AllDialogues;
+class Condition;
 class PointOfInterest;
 class Speaker;
 struct InputCallbackContext;
+struct TaskView;
 
 class DialogueManager : public Component {
  public:

@@ -1,5 +1,7 @@
 #include "lessons/all_dialogues.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "lessons/condition.h"
@@ -8,10 +10,8 @@
 #include "lessons/lesson_text.h"
 #include "lessons/single_dialog.h"
 #include "lessons/step_links.h"
-#include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
-#include "platform/core/world.h"
 
 namespace fp {
 
@@ -60,35 +60,22 @@ void AllDialogues::StartDialogue() {
   updateChapters();
   dm->StartListening();
   dm->allDialogues = refAs<AllDialogues>();
+  dm->setCaptions(captions_);
   dm->StartDialogue(first);
 }
 
 void AllDialogues::CollectDialogues() {
   Node* self = node();
   if (!self) return;
-  for (auto* text : self->getComponents<LessonText>()) text->Apply();
+  applyLessonTexts(*self);
   dialogue.clear();
   conditions.clear();
   const auto children = self->children();
   for (const auto& child : children) {
     auto* step = child->getComponent<SingleDialog>();
     if (!step || !step->dialogue) continue;
-    Dialogue& d = *step->dialogue;
-    d.DialoguesGameObject = child->ref();
+    step->dialogue->DialoguesGameObject = child->ref();
     step->takeCondition();
-    if (!d.textFile.empty()) {
-      if (!d.sentences || d.sentences->empty()) {
-        // No line to put the file's text into: the step keeps its (empty) lines.
-      } else if (World* w = world()) {
-        const auto path = contentFile(*w, d.textFile);
-        if (auto text = path ? readTextFile(*path) : std::nullopt) {
-          (*d.sentences)[0].sentence = *text;
-        } else {
-          log().warning("Lesson '" + lessonName() + "': text file '" + d.textFile + "' of step '" + child->name() +
-                        "' not read; the step keeps its text");
-        }
-      }
-    }
     dialogue.push_back(step->dialogue);
   }
   for (const auto& child : children) {
@@ -133,6 +120,69 @@ void AllDialogues::MoveToNextStep() {
     finished_ = true;
     if (dm) dm->EndListening();
   }
+}
+
+void AllDialogues::skipStep() {
+  DialogueManager* dm = dialogueManager.get();
+  std::shared_ptr<Dialogue> step = stepAt(Index);
+  if (!dm || !step) return;
+  dm->passStep(step);
+  MoveToNextStep();
+}
+
+void AllDialogues::jumpTo(int target) {
+  DialogueManager* dm = dialogueManager.get();
+  if (!dm) return;
+  const int n = stepCount();
+  if (n == 0) {
+    log().warning("Lesson '" + lessonName() + "': jump to step " + std::to_string(target) +
+                  " ignored, the lesson has no steps");
+    return;
+  }
+  if (target < 0 || target >= n) {
+    const int clamped = std::clamp(target, 0, n - 1);
+    log().warning("Lesson '" + lessonName() + "': jump target " + std::to_string(target) + " outside its " +
+                  std::to_string(n) + " steps; jumping to " + std::to_string(clamped));
+    target = clamped;
+  }
+  dm->leaveStep();
+  const bool back = target < Index;
+  if (back) {
+    Init();
+    dm->Init();
+  }
+  dm->setForcedJump(true);
+  if (target == 0) {
+    StartDialogue();
+    return;
+  }
+  const int d = target - Index;
+  if (d <= 0) {
+    // Back to the first step shown: present it, as nothing is passed on the way.
+    if (back) StartDialogue();
+    return;
+  }
+  // The steps on the way are started without fade-in or placing; the target is shown normally.
+  for (int i = 0; i < d; ++i) {
+    if (i == d - 1) dm->setForcedJump(false);
+    skipStep();
+  }
+}
+
+void AllDialogues::jumpBack(int lowest) {
+  if (lowest < Index) jumpTo(Index - 1);
+}
+
+void AllDialogues::jumpToStep(const Node* stepNode) {
+  if (!stepNode) return;
+  if (const int i = indexOf(stepNode); i >= 0) jumpTo(i);
+}
+
+void AllDialogues::setCaptions(std::string start, std::string goOn, std::string finish) {
+  captions_->given = true;
+  captions_->start = std::move(start);
+  captions_->goOn = std::move(goOn);
+  captions_->finish = std::move(finish);
 }
 
 void AllDialogues::UpdateConditions() {

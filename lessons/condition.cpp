@@ -7,7 +7,6 @@
 #include "frame/global_variables.h"
 #include "frame/main_settings.h"
 #include "frame/managers_lookup.h"
-#include "lessons/dialogue_manager.h"
 #include "lessons/ui_port.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -19,18 +18,18 @@ void Condition::onStart() { isInVR_ = GlobalVariables::isXR; }
 
 MainSettings* Condition::settings() const { return mainSettings.get(); }
 
-void Condition::Init(std::function<void(bool)> resultListener) {
+void Condition::Init(std::function<void(bool)> resultListener, TaskView view) {
   World* w = world();
   fromManagers(mainSettings, w);
   // A restart replaces the earlier run's listener, pointers and watch.
   if (resultListener_) OnAccomplished.removeListener(resultListener_);
   resultListener_ = resultListener ? OnAccomplished.addListener(std::move(resultListener)) : 0;
+  view_ = std::move(view);
   StopWatching();
   ClearPointers();
   showPointers();
   isStarted = true;
   OnStarted.invoke();
-  isActive = true;
   SetStartValues();
 }
 
@@ -44,20 +43,19 @@ std::string Condition::pointerLabel() const {
 }
 
 void Condition::showPointers() {
-  DialogueManager* dm = dialogueManager.get();
   World* w = world();
-  if (!dm || !dm->QuestPointerPrefab || !w) return;
+  if (!view_.pointerPrefab || !w) return;
   const auto& targets = useOnlyAlternativePointer ? AlternativeGameObjectOfInterest : GameObjectOfInterest;
   const std::string label = pointerLabel();
   for (const auto& ref : targets) {
     Node* target = ref.get();
     if (!target) continue;
-    Node* p = w->instantiate(*dm->QuestPointerPrefab);
+    Node* p = w->instantiate(*view_.pointerPrefab);
     if (!p) continue;
     p->setLocalScale(Vec3(PointerScale * 0.03f));
     p->setParent(target, true);
-    p->setLocalPosition(dm->PointerPositionOffset);
-    p->setRotation(quatFromEuler(dm->PointerRotationOffset));
+    p->setLocalPosition(view_.pointerPositionOffset);
+    p->setRotation(quatFromEuler(view_.pointerRotationOffset));
     uiPort(*w).setLabel(*p, label);
     Pointer.push_back(p->ref());
   }
@@ -67,7 +65,7 @@ void Condition::MissionAccomplished(bool istrue) {
   if (!isStarted) return;
   if (istrue) {
     ClearPointers();
-    if (auto* dm = dialogueManager.get()) dm->ClearPointers();
+    if (view_.onDone) view_.onDone();
   }
   isDone = istrue;
   OnAccomplished.invoke(istrue);
@@ -81,10 +79,10 @@ void Condition::End() {
     return;
   }
   isStarted = false;
-  isActive = false;
   StopWatching();
   OnAccomplished.removeAllListeners();
   resultListener_ = 0;
+  view_.onDone = nullptr;
 }
 
 void Condition::ClearPointers() {

@@ -24,7 +24,6 @@ struct DialogLine {
   std::string Aufforderungstext;
   ButtonType button = ButtonType::None;
   AssetRef image;       // "texture:..." shown in the bubble's picture area
-  AssetRef OtherImage;  // kept for the authors; not read
 
   DialogLine() = default;
   explicit DialogLine(std::string text) : sentence(std::move(text)) {}

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "lessons/dialog_line.h"
 #include "platform/core/assets.h"
 #include "platform/core/event.h"
@@ -28,7 +26,6 @@ class Condition;
 struct Dialogue {
   std::string title;
   std::string chapter;
-  bool NoSentence = false;  // not read
   // Used when present (even empty); otherwise `content` holds the lines.
   std::optional<std::vector<DialogLine>> sentences;
   std::vector<DialogLine> content;
@@ -36,8 +33,6 @@ struct Dialogue {
   Ref<Component> Character;     // the speaker: a component offering Speaker
   bool waitUntilPositionReached = false;
   Ref<Condition> condition;     // set from the step node when the step is collected
-  std::vector<Ref<Node>> activeGameObjekts;   // not read
-  nlohmann::json VisibleGameObjects;          // kept for the windows; not read here
   std::vector<Ref<Node>> visibleGameObjects;  // of the presenter's blend list: active during the step
   TemplateRef overridePointerPrefab;
   Vec3 extraPointerPositionOffset{0, 0, 0};

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/global_variables.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/condition.h"
 #include "lessons/point_of_interest.h"
@@ -49,6 +48,14 @@ PointOfInterest* DialogueManager::gazeTargetOf(const Dialogue& d) const {
 }
 
 std::string DialogueManager::ToString(ButtonType t) const {
+  if (captions_ && captions_->given) {
+    switch (t) {
+      case ButtonType::Start: return captions_->start;
+      case ButtonType::GoOn: return captions_->goOn;
+      case ButtonType::Finish: return captions_->finish;
+      case ButtonType::None: return "...";
+    }
+  }
   switch (t) {
     case ButtonType::Start: return startButtonText;
     case ButtonType::GoOn: return goOnButtonText;
@@ -94,7 +101,6 @@ void DialogueManager::Init() {
     if (Node* n = Aufforderung_Text.get()) port->setText(*n, "");
   }
   MakeInvisible(AllObjects.get());
-  isInVR_ = GlobalVariables::isXR;
   isInitialized_ = true;
   FadeIn(AllObjects);
 }
@@ -157,8 +163,7 @@ void DialogueManager::StartDialogue(std::shared_ptr<Dialogue> step) {
       if (Node* x = n.get()) x->setActive(false);
     Init();
   }
-  if (moveTask_) stopTask(moveTask_);
-  moveTask_ = 0;
+  stopMovingOn();
   ending_ = false;
   stepStarted_ = true;
   dialogue_ = step;
@@ -235,9 +240,11 @@ void DialogueManager::presentStep(std::shared_ptr<Dialogue> step) {
   } else {
     hasCondition_ = true;
     Ref<DialogueManager> me = refAs<DialogueManager>();
-    cond->Init([me, cond](bool v) {
-      if (auto* m = me.get()) m->onTaskResult(cond, v);
-    });
+    cond->Init(
+        [me, cond](bool v) {
+          if (auto* m = me.get()) m->onTaskResult(cond, v);
+        },
+        taskView());
   }
   step->OnDialogStartingPhaseEnd.invoke();
 
@@ -315,10 +322,27 @@ void DialogueManager::EndDialogue() {
   if (const uint64_t id = startTask(moveToNextDialog())) moveTask_ = id;
 }
 
+// The presenter's one report to its lesson: the step has ended.
 Task DialogueManager::moveToNextDialog() {
   while (fading()) co_await WaitSeconds{kFadePoll};
   moveTask_ = 0;
   if (auto* lesson = allDialogues.get()) lesson->MoveToNextStep();
+}
+
+void DialogueManager::stopMovingOn() {
+  if (moveTask_) stopTask(moveTask_);
+  moveTask_ = 0;
+}
+
+TaskView DialogueManager::taskView() {
+  TaskView v;
+  v.pointerPrefab = QuestPointerPrefab;
+  v.pointerPositionOffset = PointerPositionOffset;
+  v.pointerRotationOffset = PointerRotationOffset;
+  v.onDone = [me = refAs<DialogueManager>()] {
+    if (auto* m = me.get()) m->ClearPointers();
+  };
+  return v;
 }
 
 // ---- typing
@@ -389,30 +413,11 @@ void DialogueManager::EndNoneCondition(bool) {
   EndDialogue();
 }
 
-// ---- forced jumps
+// ---- forced jumps: asked of the owning lesson, which owns the sequence
 
 void DialogueManager::ForceEndDialogue() {
-  AllDialogues* lesson = allDialogues.get();
-  if (!stepStarted_ || !lesson) return;
-  std::shared_ptr<Dialogue> step = lesson->stepAt(lesson->Index);
-  if (!step) return;
-  if (moveTask_) stopTask(moveTask_);
-  moveTask_ = 0;
-  // The step skipped is the lesson's current one; after a backward jump the presenter
-  // has not shown it, so its task was not started either.
-  const bool shown = step == dialogue_;
-  if (StepQuestion* q = questionOn(*step)) q->ClearButtons();
-  ClearPointers();
-  step->OnDialogStart.invoke();
-  step->OnCheated.invoke();
-  step->OnDialogEnd.invoke();
-  if (shown && hasCondition_)
-    if (Condition* c = step->condition.get()) {
-      c->MissionAccomplished(true);
-      c->OnCheated.invoke();
-      c->OnClosed.invoke();
-    }
-  lesson->MoveToNextStep();
+  if (!stepStarted_) return;
+  if (auto* lesson = allDialogues.get()) lesson->skipStep();
 }
 
 void DialogueManager::ForceEndMultiDialogues(int count) {
@@ -421,64 +426,51 @@ void DialogueManager::ForceEndMultiDialogues(int count) {
 }
 
 void DialogueManager::ForceJumpToDialogues(int target) {
-  AllDialogues* lesson = allDialogues.get();
-  if (!stepStarted_ || !lesson) return;
-  const int n = lesson->stepCount();
-  if (n == 0) {
-    log().warning("Lesson '" + lesson->lessonName() + "': jump to step " + std::to_string(target) +
-                  " ignored, the lesson has no steps");
-    return;
-  }
-  if (target < 0 || target >= n) {
-    const int clamped = std::clamp(target, 0, n - 1);
-    log().warning("Lesson '" + lesson->lessonName() + "': jump target " + std::to_string(target) +
-                  " outside its " + std::to_string(n) + " steps; jumping to " + std::to_string(clamped));
-    target = clamped;
-  }
-  if (moveTask_) stopTask(moveTask_);
-  moveTask_ = 0;
-  ClearPointers();
-  if (dialogue_) dialogue_->OnDialogEnd.invoke();
-  if (hasCondition_ && dialogue_)
-    if (Condition* c = dialogue_->condition.get()) {
-      c->ClearPointers();
-      c->MissionAccomplished(true);
-      c->OnCheated.invoke();
-      c->OnClosed.invoke();
-    }
-  const bool back = target < lesson->Index;
-  if (back) {
-    lesson->Init();
-    Init();
-  }
-  forcedJump_ = true;
-  if (target == 0) {
-    lesson->StartDialogue();
-    return;
-  }
-  const int d = target - lesson->Index;
-  if (d <= 0) {
-    // Back to the first step shown: present it, as nothing is skipped on the way.
-    if (back) lesson->StartDialogue();
-    return;
-  }
-  for (int i = 0; i < d; ++i) {
-    if (i == d - 1) forcedJump_ = false;
-    ForceEndDialogue();
-  }
+  if (!stepStarted_) return;
+  if (auto* lesson = allDialogues.get()) lesson->jumpTo(target);
 }
 
 void DialogueManager::ForceJumpBack() {
-  AllDialogues* lesson = allDialogues.get();
-  if (!stepStarted_ || !lesson) return;
-  if (indexOffset < lesson->Index) ForceJumpToDialogues(lesson->Index - 1);
+  if (!stepStarted_) return;
+  if (auto* lesson = allDialogues.get()) lesson->jumpBack(indexOffset);
 }
 
 void DialogueManager::ForceJumpToDialogObject(Ref<Node> stepNode) {
-  AllDialogues* lesson = allDialogues.get();
-  if (!stepStarted_ || !lesson || !stepNode) return;
-  const int i = lesson->indexOf(stepNode.get());
-  if (i >= 0) ForceJumpToDialogues(i);
+  if (!stepStarted_) return;
+  if (auto* lesson = allDialogues.get()) lesson->jumpToStep(stepNode.get());
+}
+
+void DialogueManager::cheatTask(Condition& c) {
+  c.MissionAccomplished(true);
+  c.OnCheated.invoke();
+  c.OnClosed.invoke();
+}
+
+void DialogueManager::passStep(const std::shared_ptr<Dialogue>& step) {
+  if (!step) return;
+  stopMovingOn();
+  // After a backward jump the lesson's current step is not the one shown, so its
+  // task was not started either.
+  const bool shown = step == dialogue_;
+  if (StepQuestion* q = questionOn(*step)) q->ClearButtons();
+  ClearPointers();
+  step->OnDialogStart.invoke();
+  step->OnCheated.invoke();
+  step->OnDialogEnd.invoke();
+  if (shown && hasCondition_)
+    if (Condition* c = step->condition.get()) cheatTask(*c);
+}
+
+void DialogueManager::leaveStep() {
+  stopMovingOn();
+  ClearPointers();
+  if (!dialogue_) return;
+  dialogue_->OnDialogEnd.invoke();
+  if (hasCondition_)
+    if (Condition* c = dialogue_->condition.get()) {
+      c->ClearPointers();
+      cheatTask(*c);
+    }
 }
 
 void DialogueManager::StartCurrentDialog() {

@@ -1,15 +1,22 @@
 // DialogueManager: the presenter. It shows one lesson step at a time in the speech
 // bubble: fires the step's events, fades the bubble in, sets the step's visible nodes,
 // starts the step's task, queues its lines and types them into the bubble (two visible
-// characters every 0.01 s, tags whole), drives the proceed button and tells the owning
-// lesson (AllDialogues) when the step has ended. Forced jumps skip to other steps.
+// characters every 0.01 s, tags whole) and drives the proceed button.
+//
+// The data runs one way: the owning lesson (AllDialogues) hands it a step, and the
+// presenter's one report back is "the step has ended" (the lesson's MoveToNextStep).
+// It keeps no index: the forced jumps that scenes bind here are handed to the owning
+// lesson, which decides the steps and calls passStep / leaveStep / StartDialogue. A
+// step's task gets the look of its pointers when it starts (taskView). Captions come
+// from the lesson's ProceedCaptions once its text gave them, else from the settings.
 //
 // Staging (fades, the bubble's picture, line pointers, a timed move) is in
 // dialogue_staging.cpp. UI elements are named by the nodes that carry them and reached
 // through the world's UiPort. Typing, fades and moving on are timed tasks of this
 // component. The presenter owns its line pointers; steps are shared records.
 //
-//   Index of this header: settings · operations · staging · state for others.
+//   Index of this header: settings · operations · called by the owning lesson ·
+//   staging · state for others.
 // Main thread only.
 #pragma once
 
@@ -19,6 +26,7 @@
 #include <vector>
 
 #include "lessons/dialogue.h"
+#include "lessons/proceed_captions.h"
 #include "lessons/ui_port.h"
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
@@ -29,10 +37,10 @@ namespace fp {
 
 class AllDialogues;
 class Condition;
-class MainSettings;
 class PointOfInterest;
 class Speaker;
 struct InputCallbackContext;
+struct TaskView;
 
 class DialogueManager : public Component {
  public:
@@ -52,7 +60,6 @@ class DialogueManager : public Component {
   std::string finishButtonText;
   Ref<AllDialogues> allDialogues;  // the lesson that owns the presenter now
   bool typingAnimation = true;
-  Ref<MainSettings> mainSettings;  // not read
   Ref<Node> AllObjects;            // the bubble's root with its canvas group
   std::vector<Ref<Node>> AllBlendInOutObjects;
   ColorBlock NormalButtonColor;
@@ -79,13 +86,9 @@ class DialogueManager : public Component {
   TemplateRef normalPointerPrefab;
   Vec3 normalPointerPositionOffset{0, 0, 0};
   float normalPointerScale = 1;
-  TemplateRef QuestPointerPrefab;  // task pointers (conditions read these three)
+  TemplateRef QuestPointerPrefab;  // task pointers: handed to each task it starts (taskView)
   Vec3 PointerPositionOffset{0, 0, 0};
   Vec3 PointerRotationOffset{0, 0, 0};
-  Ref<Node> LineToRoot;                       // not read
-  Vec3 normalPointerRotationOffset{0, 0, 0};  // not read
-  float LaserFadeOutScale = 1;                // not read
-  float PointerScale = 1;                     // not read
 
   // ---- operations
   void StartDialogue(std::shared_ptr<Dialogue> step);
@@ -107,6 +110,20 @@ class DialogueManager : public Component {
   void UpdateMyProgress() {}  // bindable, no effect by design: the progress number is the settings store's
   void Init();
   std::string ToString(ButtonType t) const;
+
+  // ---- called by the owning lesson
+  // The captions of the lesson's text (read for every line; empty: the settings').
+  void setCaptions(std::shared_ptr<const ProceedCaptions> captions) { captions_ = std::move(captions); }
+  // The lesson passes `step` on a forced move: its events fire as skipped, and if it is
+  // the step shown, its task is marked done as cheated.
+  void passStep(const std::shared_ptr<Dialogue>& step);
+  // The lesson jumps away from the step shown: it ends and its task is marked done as cheated.
+  void leaveStep();
+  // While set, steps are started without fade-in or bubble placement.
+  void setForcedJump(bool on) { forcedJump_ = on; }
+  // What a task started by this presenter shows: the task pointer settings, and its
+  // done report clears the line pointers.
+  TaskView taskView();
 
   // ---- staging
   void FadeIn(Ref<Node> tt);
@@ -152,6 +169,8 @@ class DialogueManager : public Component {
  private:
   void presentStep(std::shared_ptr<Dialogue> step);  // ProceedDialogueAfterPositionreached
   void EndDialogue();
+  void stopMovingOn();
+  void cheatTask(Condition& c);
   void onTaskResult(const Condition* from, bool value);
   void startTyping(const std::string& text, bool stayHidden);
   void stopTyping();
@@ -167,7 +186,6 @@ class DialogueManager : public Component {
   Task fadeCanvas(Ref<Node> tt, bool in);
   Task fadeGraphics(Ref<Node> tt, bool inFirst);
   Task fadeTexture(AssetRef tex, Ref<Node> picture);
-  Task moveTo(Vec3 target, float duration);
   Task moveToNextDialog();
 
   std::deque<DialogLine> sentences_;
@@ -187,8 +205,8 @@ class DialogueManager : public Component {
   bool forcedJump_ = false;
   bool ending_ = false;  // the step has ended and the lesson is moving on
   bool proceedLocal_ = true;  // interactability while no button is set
+  std::shared_ptr<const ProceedCaptions> captions_;
   Ref<Component> currentChar_;
-  bool isInVR_ = false;
   Subscription proceedClick_;
   Subscription arrival_;
   std::vector<Ref<Node>> Pointer;  // line pointers shown now

@@ -9,10 +9,13 @@ namespace fp {
 
 namespace {
 
-void refuseUnknownKeys(const nlohmann::json& j, std::initializer_list<std::string_view> known, const char* what) {
+// `dropped`: keys that scene files set but nothing reads.
+void refuseUnknownKeys(const nlohmann::json& j, std::initializer_list<std::string_view> known,
+                       std::initializer_list<std::string_view> dropped, const char* what) {
   for (auto& [k, _] : j.items()) {
     bool ok = false;
     for (auto n : known) ok = ok || n == k;
+    for (auto n : dropped) ok = ok || n == k;
     if (!ok) throw SettingError(std::string("unknown field '") + k + "' in " + what, "/" + k);
   }
 }
@@ -44,8 +47,8 @@ void SettingTraits<DialogLine>::read(DialogLine& v, const nlohmann::json& j, Loa
   if (!j.is_object()) detail::expected("a line object", j);
   refuseUnknownKeys(j,
                     {"sentence", "GameObjectOfInterest", "makePointerChildOfObject", "Aufforderungstext", "button",
-                     "image", "OtherImage"},
-                    "a line");
+                     "image"},
+                    {"OtherImage"}, "a line");
   DialogLine line;
   readField(j, "sentence", line.sentence, ctx);
   readField(j, "GameObjectOfInterest", line.GameObjectOfInterest, ctx);
@@ -63,7 +66,6 @@ void SettingTraits<DialogLine>::read(DialogLine& v, const nlohmann::json& j, Loa
     }
   }
   readField(j, "image", line.image, ctx);
-  readField(j, "OtherImage", line.OtherImage, ctx);
   v = std::move(line);
 }
 
@@ -75,7 +77,6 @@ nlohmann::json SettingTraits<DialogLine>::write(const DialogLine& v, SaveContext
   writeField(out, "Aufforderungstext", v.Aufforderungstext, ctx);
   out["button"] = static_cast<int>(v.button);
   writeField(out, "image", v.image, ctx);
-  writeField(out, "OtherImage", v.OtherImage, ctx);
   return out;
 }
 
@@ -87,16 +88,14 @@ void SettingTraits<std::shared_ptr<Dialogue>>::read(std::shared_ptr<Dialogue>& v
   }
   if (!j.is_object()) detail::expected("a step object", j);
   refuseUnknownKeys(j,
-                    {"title", "chapter", "NoSentence", "sentences", "content", "textFile", "Character",
-                     "waitUntilPositionReached", "condition", "activeGameObjekts", "VisibleGameObjects",
-                     "visibleGameObjects", "overridePointerPrefab", "extraPointerPositionOffset",
+                    {"title", "chapter", "sentences", "content", "textFile", "Character", "waitUntilPositionReached",
+                     "condition", "visibleGameObjects", "overridePointerPrefab", "extraPointerPositionOffset",
                      "extraPointerScaling", "OnDialogStart", "OnDialogStartingPhaseEnd", "OnDialogEnd", "OnCheated",
                      "DialoguesGameObject", "fixationTime"},
-                    "a step");
+                    {"NoSentence", "activeGameObjekts", "VisibleGameObjects"}, "a step");
   auto d = std::make_shared<Dialogue>();
   readField(j, "title", d->title, ctx);
   readField(j, "chapter", d->chapter, ctx);
-  readField(j, "NoSentence", d->NoSentence, ctx);
   if (j.contains("sentences") && !j["sentences"].is_null()) {
     std::vector<DialogLine> lines;
     readField(j, "sentences", lines, ctx);
@@ -107,8 +106,6 @@ void SettingTraits<std::shared_ptr<Dialogue>>::read(std::shared_ptr<Dialogue>& v
   readField(j, "Character", d->Character, ctx);
   readField(j, "waitUntilPositionReached", d->waitUntilPositionReached, ctx);
   readField(j, "condition", d->condition, ctx);
-  readField(j, "activeGameObjekts", d->activeGameObjekts, ctx);
-  if (j.contains("VisibleGameObjects")) d->VisibleGameObjects = j["VisibleGameObjects"];
   readField(j, "visibleGameObjects", d->visibleGameObjects, ctx);
   readField(j, "overridePointerPrefab", d->overridePointerPrefab, ctx);
   readField(j, "extraPointerPositionOffset", d->extraPointerPositionOffset, ctx);
@@ -128,15 +125,12 @@ nlohmann::json SettingTraits<std::shared_ptr<Dialogue>>::write(const std::shared
   nlohmann::json out = nlohmann::json::object();
   writeField(out, "title", d.title, ctx);
   writeField(out, "chapter", d.chapter, ctx);
-  writeField(out, "NoSentence", d.NoSentence, ctx);
   if (d.sentences) writeField(out, "sentences", *d.sentences, ctx);
   writeField(out, "content", d.content, ctx);
   writeField(out, "textFile", d.textFile, ctx);
   writeField(out, "Character", d.Character, ctx);
   writeField(out, "waitUntilPositionReached", d.waitUntilPositionReached, ctx);
   writeField(out, "condition", d.condition, ctx);
-  writeField(out, "activeGameObjekts", d.activeGameObjekts, ctx);
-  if (!d.VisibleGameObjects.is_null()) out["VisibleGameObjects"] = d.VisibleGameObjects;
   writeField(out, "visibleGameObjects", d.visibleGameObjects, ctx);
   writeField(out, "overridePointerPrefab", d.overridePointerPrefab, ctx);
   writeField(out, "extraPointerPositionOffset", d.extraPointerPositionOffset, ctx);

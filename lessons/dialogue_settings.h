@@ -1,6 +1,7 @@
 // How lesson records are read from and written to scene files: a DialogLine and a
 // Dialogue are JSON objects with their field names as keys (unknown keys are refused,
-// so a misspelt field is reported with its place). `button` takes the number or the
+// so a misspelt field is reported with its place; the keys of fields nothing reads are
+// accepted and dropped). `button` takes the number or the
 // name ("GoOn"); a step record is held as std::shared_ptr<Dialogue>.
 #pragma once
 

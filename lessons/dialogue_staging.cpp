@@ -1,18 +1,16 @@
 // The presenter's staging: fades of the speech bubble, the bubble's picture, line
 // pointers and a timed move of the presenter's node.
-#include <algorithm>
-
 #include "lessons/dialogue_manager.h"
 #include "lessons/ui_port.h"
 #include "platform/core/node.h"
+#include "platform/core/tween.h"
 #include "platform/core/world.h"
 
 namespace fp {
 
 namespace {
 constexpr double kFadeDuration = 0.2;
-// Time left below this counts as none (frame times do not add up exactly).
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kTextureBlendSeconds = 1.0;
 }  // namespace
 
 void DialogueManager::MakeVisible(Node* tt) {
@@ -40,20 +38,16 @@ void DialogueManager::FadeOutAndIn(Ref<Node> tt) { startTask(fadeGraphics(std::m
 // Fades share `fading`: it stays set until the last of overlapping fades has finished.
 Task DialogueManager::fadeCanvas(Ref<Node> tt, bool in) {
   ++fades_;
-  double r = kFadeDuration;
-  while (r > kTimeEpsilon) {
-    const float a = static_cast<float>(r / kFadeDuration);
+  Task fade = tween(kFadeDuration, [this, tt, in](float k) {
     if (Node* n = tt.get())
-      if (UiPort* port = ui()) port->setGroupAlpha(*n, in ? 1 - a : a);
-    r -= world()->deltaTime();
-    co_await NextFrame{};
-  }
-  if (Node* n = tt.get())
-    if (UiPort* port = ui()) port->setGroupAlpha(*n, in ? 1.0f : 0.0f);
+      if (UiPort* port = ui()) port->setGroupAlpha(*n, in ? k : 1 - k);
+  });
+  co_await fade;
   --fades_;
 }
 
-// Rises to half opacity, holds a second and sinks (or the mirror of it).
+// Rises to half opacity, holds a second and sinks (or the mirror of it). Not a tween:
+// each half stops at the last level it set below its end, and that level stays.
 Task DialogueManager::fadeGraphics(Ref<Node> tt, bool inFirst) {
   ++fades_;
   auto set = [this, &tt](double a) {
@@ -105,42 +99,26 @@ void DialogueManager::FadeToNewTexture(const AssetRef& tex, Node* picture) {
 Task DialogueManager::fadeTexture(AssetRef tex, Ref<Node> picture) {
   NewTexture = tex;
   if (OldTexture.empty()) OldTexture = tex;
-  auto setFloat = [this, &picture](float v) {
-    if (Node* n = picture.get())
-      if (UiPort* port = ui()) port->setPictureFloat(*n, "_LerpValue", v);
-  };
   if (Node* n = picture.get())
     if (UiPort* port = ui()) {
       port->setPictureTexture(*n, "_MainTex", OldTexture);
       port->setPictureTexture(*n, "_MainTexB", NewTexture);
     }
-  double t = 0;
-  setFloat(0);
-  co_await NextFrame{};
-  while (true) {
-    t += world()->deltaTime();
-    if (t > 1) break;
-    setFloat(static_cast<float>(t));
-    co_await NextFrame{};
-  }
-  setFloat(1);
+  Task blend = tween(kTextureBlendSeconds, [this, picture](float k) {
+    if (Node* n = picture.get())
+      if (UiPort* port = ui()) port->setPictureFloat(*n, "_LerpValue", k);
+  });
+  co_await blend;
   OldTexture = tex;
 }
 
-void DialogueManager::FadeToNewPosition(Vec3 newPosition, float duration) { startTask(moveTo(newPosition, duration)); }
-
-Task DialogueManager::moveTo(Vec3 target, float duration) {
+void DialogueManager::FadeToNewPosition(Vec3 newPosition, float duration) {
   Node* self = node();
-  if (!self) co_return;
+  if (!self) return;
   const Vec3 p0 = self->position();
-  double t = 0;
-  while (duration > 0 && t <= duration) {
-    const float k = std::clamp(static_cast<float>(t / duration), 0.0f, 1.0f);
-    self->setPosition(p0 + (target - p0) * k);
-    co_await NextFrame{};
-    t += world()->deltaTime();
-  }
-  self->setPosition(target);
+  startTask(tween(duration, [me = self->ref(), p0, newPosition](float k) {
+    if (Node* n = me.get()) n->setPosition(k < 1 ? p0 + (newPosition - p0) * k : newPosition);
+  }));
 }
 
 void DialogueManager::ShowPointer(const DialogLine& line, bool /*isQuestPointer*/) {

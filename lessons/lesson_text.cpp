@@ -10,7 +10,6 @@
 #include "frame/managers_lookup.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/condition.h"
-#include "lessons/dialogue_manager.h"
 #include "lessons/single_dialog.h"
 #include "lessons/ui_port.h"
 #include "platform/core/assets.h"
@@ -53,7 +52,30 @@ struct StepText {
   std::optional<std::string> taskLabel;
 };
 
+// A step's own text file: its whole text replaces the first line's.
+void applyTextFile(World& w, const Node& lesson, const Node& stepNode, Dialogue& d) {
+  if (d.textFile.empty()) return;
+  // No line to put the file's text into: the step keeps its (empty) lines.
+  if (!d.sentences || d.sentences->empty()) return;
+  const auto path = contentFile(w, d.textFile);
+  if (auto text = path ? readTextFile(*path) : std::nullopt) {
+    (*d.sentences)[0].sentence = *text;
+  } else {
+    w.log().warning("Lesson '" + lesson.name() + "': text file '" + d.textFile + "' of step '" + stepNode.name() +
+                    "' not read; the step keeps its text");
+  }
+}
+
 }  // namespace
+
+void applyLessonTexts(Node& lesson) {
+  for (auto* text : lesson.getComponents<LessonText>()) text->Apply();
+  World* w = lesson.world();
+  if (!w) return;
+  for (const auto& child : lesson.children())
+    if (auto* step = child->getComponent<SingleDialog>(); step && step->dialogue)
+      applyTextFile(*w, lesson, *child, *step->dialogue);
+}
 
 void LessonText::Apply() {
   Language l = Language::German;
@@ -192,11 +214,7 @@ bool LessonText::applyIn(Language l) {
   }
   if (captions)
     if (auto* lessonComp = lesson->getComponent<AllDialogues>())
-      if (auto* dm = lessonComp->dialogueManager.get()) {
-        dm->startButtonText = (*captions)[0];
-        dm->goOnButtonText = (*captions)[1];
-        dm->finishButtonText = (*captions)[2];
-      }
+      lessonComp->setCaptions((*captions)[0], (*captions)[1], (*captions)[2]);
   for (auto& [target, value] : uiTexts) uiPort(*w).setText(*target, value);
   applied_ = l;
   return true;

@@ -180,6 +180,7 @@ class ObjectManager : public Component, public MarkerRefresh {
   // `keepLook`: leave the template's colours as they are (a fresh object, not a saved one).
   Node* spawnChecked(const SceneObject& record, const LineValues& values, bool keepLook = false);
   Task fadeIn(int i);
+  void setFadeAlpha(float alpha);
   Task fadeOut();
 
   std::map<GeometryType, TemplateRef> InteractablePrefabs;

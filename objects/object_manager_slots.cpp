@@ -11,6 +11,7 @@
 #include "objects/xr_my_grab_interactable.h"
 #include "platform/core/colors.h"
 #include "platform/core/node.h"
+#include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/line_renderer.h"
@@ -98,17 +99,15 @@ void ObjectManager::LoadFrom(int i) {
   if (startTask(fadeIn(i)) == 0) loading_ = false;
 }
 
+void ObjectManager::setFadeAlpha(float alpha) {
+  if (CanvasGroup* g = canvasGroup.get()) g->alpha = alpha;
+}
+
 Task ObjectManager::fadeIn(int i) {
-  const float duration = kFadeSeconds;
-  float remaining = duration;
-  if (CanvasGroup* g = canvasGroup.get()) g->alpha = 0;
+  setFadeAlpha(0);  // before the screen shows, so it never flashes opaque
   if (Node* f = FadeScreen.get()) f->setActive(true);
-  while (remaining > 0) {
-    if (CanvasGroup* g = canvasGroup.get()) g->alpha = 1 - remaining / duration;
-    remaining -= world()->deltaTime();
-    co_await NextFrame{};
-  }
-  if (CanvasGroup* g = canvasGroup.get()) g->alpha = 1;
+  Task fade = tween(kFadeSeconds, [this](float k) { setFadeAlpha(k); });
+  co_await fade;
 
   // The whole text is read and checked before anything is removed: a slot that does
   // not load leaves the learner's objects where they are.
@@ -137,15 +136,8 @@ Task ObjectManager::fadeIn(int i) {
 }
 
 Task ObjectManager::fadeOut() {
-  const float duration = kFadeSeconds;
-  float remaining = duration;
-  if (CanvasGroup* g = canvasGroup.get()) g->alpha = 1;
-  while (remaining > 0) {
-    if (CanvasGroup* g = canvasGroup.get()) g->alpha = remaining / duration;
-    remaining -= world()->deltaTime();
-    co_await NextFrame{};
-  }
-  if (CanvasGroup* g = canvasGroup.get()) g->alpha = 0;
+  Task fade = tween(kFadeSeconds, [this](float k) { setFadeAlpha(1 - k); });
+  co_await fade;
   if (Node* f = FadeScreen.get()) f->setActive(false);
   loading_ = false;
 }

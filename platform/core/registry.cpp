@@ -9,6 +9,13 @@ const SettingInfo* TypeInfo::findSetting(std::string_view n) const {
   return nullptr;
 }
 
+bool TypeInfo::ignoresSetting(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& s : t->ignoredSettings)
+      if (s == n) return true;
+  return false;
+}
+
 const OpInfo* TypeInfo::findOp(std::string_view n) const {
   for (const TypeInfo* t = this; t; t = t->base)
     for (const auto& o : t->ops)

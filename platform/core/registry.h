@@ -6,6 +6,7 @@
 //       .op("SetSpeed", &Spinner::SetSpeed);
 //   registry.add<Derived, Base>("Derived");   // inherits Base's settings and operations
 //   registry.layerNames().add("Minimap", 20);  // scene files may then say "Minimap"
+//   registry.add<Old>("Old").ignores({"retiredField"});  // scene files may still set it
 //
 // The scene loader and event binding use it; nothing else looks types up by name.
 // One registry per world; filled before the first scene loads.
@@ -13,6 +14,7 @@
 
 #include <any>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <span>
@@ -51,8 +53,12 @@ struct TypeInfo {
   std::function<std::shared_ptr<Component>()> create;
   std::vector<SettingInfo> settings;
   std::vector<OpInfo> ops;
+  // Keys scene files may set that no member takes: accepted and dropped.
+  std::vector<std::string> ignoredSettings;
 
   const SettingInfo* findSetting(std::string_view n) const;
+  // True when this type or a base accepts and drops the key.
+  bool ignoresSetting(std::string_view n) const;
   const OpInfo* findOp(std::string_view n) const;
   // True for this type and every type registered as derived from it.
   bool isA(const TypeInfo* other) const;
@@ -116,6 +122,12 @@ class TypeBuilder {
       return SettingTraits<M>::write(static_cast<const T&>(c).*member, ctx);
     };
     info_.settings.push_back(std::move(s));
+    return *this;
+  }
+
+  // Keys that scene files set but nothing reads: the loader accepts and drops them.
+  TypeBuilder& ignores(std::initializer_list<std::string_view> names) {
+    for (auto n : names) info_.ignoredSettings.emplace_back(n);
     return *this;
   }
 

@@ -226,6 +226,7 @@ void SceneBuilder::applyPending(Scope& scope) {
   for (auto& p : scope.pending) {
     const TypeInfo* ti = p.component->typeInfo();
     const SettingInfo* s = ti ? ti->findSetting(p.key) : nullptr;
+    if (!s && ti && ti->ignoresSetting(p.key)) continue;
     if (!s) throw BuildError(scope.file, p.pointer, "unknown setting '" + p.key + "' of " + p.component->typeName());
     try {
       s->read(*p.component, *p.value, scope);

@@ -9,6 +9,7 @@
 #include "lessons/conditions/scale_to_condition.h"
 #include "lessons/conditions/socket_manager.h"
 #include "lessons/conditions/wait_condition.h"
+#include "lessons/dialogue_manager.h"
 #include "lessons/task_sources.h"
 #include "platform/xr/direct_interactor.h"
 #include "platform/xr/grab_interactable.h"
@@ -268,7 +269,8 @@ TEST(Conditions, TaskPointersCarryTheLabelOfTheChosenLanguage) {
   ASSERT_FALSE(err) << err->message();
   w.step();
   auto* cond = w->find("Step")->getComponent<Condition>();
-  cond->Init({});
+  auto* dm = w->find("Presenter")->getComponent<DialogueManager>();
+  cond->Init({}, dm->taskView());
   ASSERT_EQ(cond->pointers().size(), 2u);
   Node* p = cond->pointers()[0].get();
   EXPECT_EQ(p->parent(), w->find("A"));
@@ -276,7 +278,7 @@ TEST(Conditions, TaskPointersCarryTheLabelOfTheChosenLanguage) {
   EXPECT_NEAR(p->lossyScale().x, 0.03f, 1e-6);
   auto* ms = w->find("Managers")->getComponent<MainSettings>();
   ms->languageChoice = Language::English;
-  cond->Init({});
+  cond->Init({}, dm->taskView());
   ASSERT_EQ(cond->pointers().size(), 2u) << "a restart replaces the pointers";
   EXPECT_EQ(ui.find(*cond->pointers()[1].get())->label, "Click here");
   cond->alternativAufforderung = {"only English"};

@@ -121,6 +121,42 @@ TEST(Presenter, OverlappingFadesKeepFadingUntilTheLastEnds) {
   EXPECT_FLOAT_EQ(h.bubbleAlpha(), 0.0f) << "the later fade decides";
 }
 
+TEST(Presenter, FadeToNewPositionMovesOverItsDurationAndAtOnceWithoutOne) {
+  LessonHarness h(threeSteps());
+  h.step();
+  Node* self = h.dm->node();
+  self->setPosition(Vec3(0, 0, 0));
+  h.dm->FadeToNewPosition(Vec3(10, 0, 0), 0.1f);
+  EXPECT_EQ(self->position(), Vec3(0, 0, 0));
+  h.step(2);
+  EXPECT_NEAR(self->position().x, 4.0f, 1e-4);
+  h.step(3);
+  EXPECT_EQ(self->position(), Vec3(10, 0, 0));
+  h.dm->FadeToNewPosition(Vec3(0, 5, 0), 0);
+  EXPECT_EQ(self->position(), Vec3(0, 5, 0)) << "no intermediate position";
+}
+
+TEST(Presenter, FadeToNewTextureBlendsFromTheLastPictureOverASecond) {
+  LessonHarness h(threeSteps(), HarnessOptions{{}, {{"autoStart", false}}, json::array({{{"name", "Picture"}}})});
+  h.step();
+  Node* pic = h.world().find("Picture");
+  const AssetRef first{"texture", "a.png"}, second{"texture", "b.png"};
+  h.dm->FadeToNewTexture(first, pic);
+  EXPECT_EQ(h.ui->find(*pic)->textures.at("_MainTex"), first) << "no earlier picture: nothing to blend from";
+  EXPECT_EQ(h.ui->find(*pic)->textures.at("_MainTexB"), first);
+  h.runFor(1.1);
+  EXPECT_EQ(h.ui->find(*pic)->floats.at("_LerpValue"), 1.0f);
+  h.dm->FadeToNewTexture(second, pic);
+  EXPECT_EQ(h.ui->find(*pic)->textures.at("_MainTex"), first);
+  EXPECT_EQ(h.ui->find(*pic)->textures.at("_MainTexB"), second);
+  EXPECT_EQ(h.ui->find(*pic)->floats.at("_LerpValue"), 0.0f);
+  h.step(25);
+  EXPECT_NEAR(h.ui->find(*pic)->floats.at("_LerpValue"), 0.5f, 1e-4);
+  h.step(25);
+  EXPECT_EQ(h.ui->find(*pic)->floats.at("_LerpValue"), 1.0f);
+  EXPECT_EQ(h.dm->OldTexture, second);
+}
+
 TEST(Presenter, StepsRunInOrderAndDialogFinIsLoggedOnceAfterTheLast) {
   LessonHarness h(threeSteps());
   h.step();

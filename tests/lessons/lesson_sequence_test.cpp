@@ -71,6 +71,34 @@ TEST(Lesson, AnEmptyLessonOrAStartIndexPastItsStepsWarnsAndStartsNothing) {
   EXPECT_TRUE(past.log().contains("start index 5 outside its 1 steps"));
 }
 
+TEST(Lesson, MovingOnFromAnIndexOutsideTheStepsClampsItFirst) {
+  json task = json::array({{{"type", "TakeObjectCondition"}, {"isOneTimeCondition", true}}});
+  LessonHarness h(json::array({stepNode("S0", {line("a")}), stepNode("S1", {line("b")}), stepNode("S2", {line("c")}, task)}));
+  h.step();
+  auto* last = h.lesson->stepAt(2)->condition.get();
+  ASSERT_NE(last, nullptr);
+  last->Init({});
+
+  // Past the last step: taken as the last one, whose task ends, and the lesson finishes.
+  h.lesson->Index = 7;
+  h.lesson->MoveToNextStep();
+  EXPECT_TRUE(h.log().contains("Lesson 'Lesson': step index 7 outside its 3 steps; taking step 2"));
+  EXPECT_EQ(h.lesson->Index, 2);
+  EXPECT_FALSE(last->isStarted) << "the clamped step's task was ended";
+  EXPECT_TRUE(h.lesson->finished());
+  EXPECT_EQ(h.log().count("DialogFIN"), 1u);
+
+  // Before the first step: taken as the first one, so the second step follows.
+  h.lesson->Index = -3;
+  h.lesson->MoveToNextStep();
+  EXPECT_TRUE(h.log().contains("step index -3 outside its 3 steps; taking step 0"));
+  EXPECT_EQ(h.lesson->Index, 1);
+  EXPECT_EQ(h.dm->dialogue(), h.lesson->stepAt(1));
+  EXPECT_FALSE(h.log().contains("FEHLER!!!!!!!!!!!"));
+  h.finishTyping();
+  EXPECT_EQ(h.text(), "b");
+}
+
 TEST(Lesson, ChildrenWithoutARecordAreSkippedAndTheTaskEndsBeforeTheNextStep) {
   LessonHarness h(json::array({stepNode("S0", {line("a")}, json::array({{{"type", "TakeObjectCondition"}, {"isOneTimeCondition", true}}})),
                                {{"name", "NotAStep"}},
@@ -87,6 +115,34 @@ TEST(Lesson, ChildrenWithoutARecordAreSkippedAndTheTaskEndsBeforeTheNextStep) {
   h.runFor(0.3);
   EXPECT_FALSE(cond->isStarted) << "ended by the lesson";
   EXPECT_EQ(h.text(), "b");
+}
+
+TEST(Lesson, SceneKeysOfFieldsNothingReadsLoadAndMisspeltOnesAreRefused) {
+  json oldLine = {{"sentence", "a"}, {"button", "GoOn"}, {"OtherImage", "texture:none.png"}};
+  json step = {{"id", "S0"}, {"name", "S0"},
+               {"components", {{{"type", "SingleDialog"},
+                                {"dialogue", {{"sentences", {oldLine}}, {"NoSentence", true}, {"activeGameObjekts", json::array()},
+                                              {"VisibleGameObjects", {{{"ParentOfList", nullptr}}}}}}},
+                               {{"type", "TakeObjectCondition"}, {"Description", "note"}, {"isActive", true}}}}};
+  HarnessOptions o;
+  o.presenter = {{"LineToRoot", nullptr}, {"normalPointerRotationOffset", {0, 0, 0}}, {"LaserFadeOutScale", 2},
+                 {"PointerScale", 3}, {"mainSettings", "#managers/MainSettings"}};
+  LessonHarness h(json::array({step}), o);
+  h.step();
+  ASSERT_EQ(h.lesson->stepCount(), 1);
+  h.finishTyping();
+  EXPECT_EQ(h.text(), "a");
+
+  World& w = h.world();
+  auto misspelt = [&w](const json& dialogue) {
+    return w.loadSceneJson({{"nodes", {{{"components", {{{"type", "SingleDialog"}, {"dialogue", dialogue}}}}}}}}, "bad");
+  };
+  auto err = misspelt({{"sentences", {{{"sentense", "a"}}}}});
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->reason.find("unknown field 'sentense' in a line"), std::string::npos) << err->reason;
+  err = misspelt({{"titel", "a"}});
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->reason.find("unknown field 'titel' in a step"), std::string::npos) << err->reason;
 }
 
 TEST(Lesson, DialogueTriggerStartsItsStepOrWarns) {
@@ -180,12 +236,38 @@ TEST_F(LessonTexts, FillTheStepsInTheChosenLanguage) {
   EXPECT_TRUE(h->log().contains("no 'de' text; using 'en'"));
   EXPECT_EQ(h->lesson->stepAt(1)->lines()[0].sentence, "alt 2") << "a step the file does not name keeps its text";
   EXPECT_EQ(step->condition->alternativAufforderung, (std::vector<std::string>{"Here", "Hier"}));
-  EXPECT_EQ(h->dm->startButtonText, "Los");
-  EXPECT_EQ(h->dm->finishButtonText, "Ende");
+  EXPECT_EQ(h->dm->ToString(ButtonType::Start), "Los");
+  EXPECT_EQ(h->dm->ToString(ButtonType::Finish), "Ende");
   text->ApplyLanguage(0);
   EXPECT_EQ(step->lines()[0].sentence, "Hello");
   EXPECT_EQ(step->title, "Title");
   EXPECT_EQ(text->appliedLanguage(), Language::English);
+}
+
+TEST_F(LessonTexts, AStepsTextFileReplacesItsFirstLineAfterTheLessonText) {
+  write("ok.json", R"({"steps": [{"node": "S0", "lines": [{"de": "aus der Lektion"}, {"de": "zweite"}]}]})");
+  write("whole.txt", "Der ganze Text\nder Datei");
+  HarnessOptions o;
+  o.lesson = {{"autoStart", false}};
+  o.contentRoot = root;
+  json withFile = stepNode("S0", {line("alt")});
+  withFile["components"][0]["dialogue"]["textFile"] = "lessons/whole.txt";
+  json missing = stepNode("S1", {line("bleibt")});
+  missing["components"][0]["dialogue"]["textFile"] = "lessons/none.txt";
+  json noLines = stepNode("S2", {});
+  noLines["components"][0]["dialogue"]["textFile"] = "lessons/whole.txt";
+  LessonHarness h(json::array({withFile, missing, noLines}), o);
+  h.world().find("Lesson")->addComponent<LessonText>()->file = "lessons/ok.json";
+  h.step();
+  h.lesson->StartDialogue();
+  ASSERT_EQ(h.lesson->stepCount(), 3);
+  const auto& first = h.lesson->stepAt(0)->lines();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].sentence, "Der ganze Text\nder Datei") << "the step's own file comes last";
+  EXPECT_EQ(first[1].sentence, "zweite");
+  EXPECT_EQ(h.lesson->stepAt(1)->lines()[0].sentence, "bleibt");
+  EXPECT_TRUE(h.log().contains("Lesson 'Lesson': text file 'lessons/none.txt' of step 'S1' not read; the step keeps its text"));
+  EXPECT_TRUE(h.lesson->stepAt(2)->lines().empty()) << "no line to put the text into";
 }
 
 struct BadFile {

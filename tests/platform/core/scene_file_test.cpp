@@ -97,6 +97,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoNodes", R"({"name": "x"})", "", "needs \"nodes\""}),
     [](const ::testing::TestParamInfo<BadCase>& tpi) { return std::string(tpi.param.name); });
 
+// A type whose older scene files still set a field nothing reads any more.
+class RetiredProbe : public Probe {};
+class RetiredProbeChild : public RetiredProbe {};
+
+TEST_F(SceneFiles, IgnoredKeysAreAcceptedAndDroppedForTheirTypeAndItsDerivedTypesOnly) {
+  w->registry().add<RetiredProbe, Probe>("RetiredProbe").ignores({"retired", "alsoRetired"});
+  w->registry().add<RetiredProbeChild, RetiredProbe>("RetiredProbeChild");
+  ASSERT_FALSE(w->loadSceneJson(nlohmann::json::parse(R"({"nodes": [
+    {"name": "A", "components": [{"type": "RetiredProbe", "retired": {"any": "thing"}, "value": 3}]},
+    {"name": "B", "components": [{"type": "RetiredProbeChild", "alsoRetired": 1, "value": 4}]}]})"),
+                                "retired"));
+  EXPECT_EQ(w->find("A")->getComponent<Probe>()->value, 3);
+  EXPECT_EQ(w->find("B")->getComponent<Probe>()->value, 4);
+  const TypeInfo* t = w->registry().find("RetiredProbe");
+  EXPECT_TRUE(t->ignoresSetting("retired"));
+  EXPECT_EQ(t->findSetting("retired"), nullptr) << "dropped, not stored";
+
+  const auto err = w->loadSceneJson(
+      nlohmann::json::parse(R"({"nodes": [{"components": [{"type": "Probe", "retired": 1}]}]})"), "base");
+  ASSERT_TRUE(err) << "the base type does not ignore what a derived type does";
+  EXPECT_NE(err->reason.find("unknown setting 'retired'"), std::string::npos) << err->reason;
+}
+
 TEST_F(SceneFiles, BrokenJsonFileIsRejected) {
   const auto dir = std::filesystem::temp_directory_path() / ("fp_scene_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

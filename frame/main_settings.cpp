@@ -149,6 +149,11 @@ std::string MainSettings::LoadFrom(int i) {
   return text;
 }
 
+bool MainSettings::slotsReadable() const {
+  const PreferenceStore* p = prefs();
+  return p && p->ok();
+}
+
 bool MainSettings::Exists(int i) const { return slots().filled(i, "MainSettings: Exists"); }
 
 void MainSettings::SaveColor(PreferenceStore& prefs, const std::string& key, const Color& color) {

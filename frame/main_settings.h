@@ -75,6 +75,9 @@ class MainSettings : public Component {
   bool SaveTo(int i, const std::string& content);
   std::string LoadFrom(int i);
   bool Exists(int i) const;
+  // False when the preference store could not be opened: slots then cannot be read at all
+  // (which is not the same as being empty).
+  bool slotsReadable() const;
 
   int LanguageInt() const { return static_cast<int>(languageChoice); }
   void RestoreValuesFromPrefs();

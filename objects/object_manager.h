@@ -93,7 +93,7 @@ class ObjectManager : public Component, public MarkerRefresh {
   Ref<Component> colorPerspectiveManager;
   // The learner's notice of a slot operation, with the slot's number: the scene shows
   // what happened, since a save that did not reach the store must not look like one that did.
-  Event<int> onSaved, onSaveFailed, onLoadFailed;
+  Event<int> onSaved, onSaveFailed, onLoaded, onLoadFailed, onSlotEmpty;
 
   ObjectManager();
 
@@ -144,7 +144,8 @@ class ObjectManager : public Component, public MarkerRefresh {
   bool SaveAs(int i);
   // Fades out, replaces the objects by the slot's, fades in. A slot whose text is
   // empty, malformed or invalid is refused with a warning and changes nothing but the
-  // fade (and `onLoadFailed`). Refused while another load runs.
+  // fade (and `onSlotEmpty` or `onLoadFailed`; `onLoaded` when it loaded). Refused while
+  // another load runs.
   void LoadFrom(int i);
   // Empties the slot; a store that cannot write keeps it, with a warning.
   void DeleteNumber(int i);

@@ -112,13 +112,23 @@ Task ObjectManager::fadeIn(int i) {
   // The whole text is read and checked before anything is removed: a slot that does
   // not load leaves the learner's objects where they are.
   MainSettings* s = settings();
-  const std::string text = s ? s->LoadFrom(i) : std::string();
-  std::string error = s ? "" : "no settings store on the managers node";
+  std::string error;
   std::optional<ParsedScene> parsed;
-  if (s) parsed = parseScene(text, &error);
+  bool empty = false;
+  if (!s) {
+    error = "no settings store on the managers node";
+  } else if (!s->slotsReadable()) {
+    // Not "empty": the slot may well hold a scene the store cannot be asked for now.
+    error = "the preference store is not open, so no slot can be read";
+  } else {
+    const std::string text = s->LoadFrom(i);
+    empty = text.empty();
+    parsed = parseScene(text, &error);
+  }
   if (!parsed) {
-    log().warning("LoadFrom " + std::to_string(i) + ": slot not loaded: " + error);
-    onLoadFailed.invoke(i);
+    log().warning("LoadFrom " + std::to_string(i) + ": slot not loaded: " + error + "; nothing was changed");
+    if (empty) onSlotEmpty.invoke(i);
+    else onLoadFailed.invoke(i);
   } else {
     DespawnAllObjects();
     myScene = std::move(parsed->scene);
@@ -131,8 +141,10 @@ Task ObjectManager::fadeIn(int i) {
       if (spawnChecked(myScene.objects[k], parsed->values[k])) ++made;
     log().info("LoadFrom " + std::to_string(i) + ": " + std::to_string(made) + " of " +
                std::to_string(myScene.objects.size()) + " objects loaded");
+    onLoaded.invoke(i);
   }
-  co_await fadeOut();
+  Task out = fadeOut();
+  co_await out;
 }
 
 Task ObjectManager::fadeOut() {

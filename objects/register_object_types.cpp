@@ -4,6 +4,7 @@
 #include "objects/interactable_object.h"
 #include "objects/line_3d.h"
 #include "objects/object_manager.h"
+#include "objects/slot_notice.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
 
@@ -16,6 +17,7 @@ void registerObjectTypes(Registry& r) {
   registerInteractableObject(r);
   registerLine3D(r);
   registerChangeMaterials(r);
+  registerSlotNotice(r);
 }
 
 }  // namespace fp

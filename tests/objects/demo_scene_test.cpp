@@ -41,9 +41,9 @@ TEST(DemoScene, ShowsThreeSolidsWithMarkersAndPerspectiveLines) {
 }  // namespace
 }  // namespace fp::test
 
+#include "objects/slot_notice.h"
 #include "platform/core/prefs.h"
 #include "platform/input/key.h"
-#include "platform/ui/ui_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace fp::test {
@@ -63,12 +63,12 @@ TEST(DemoScene, KeysSaveAndLoadSlotThreeThroughTheSceneBindings) {
     ow.tw.step(1);
   };
   ObjectManager& om = *ow.tw->find("Managers")->getComponent<ObjectManager>();
-  auto notice = [&] { return ow.tw->find("Spawn Bar/SlotNotice")->getComponent<UiText>()->text; };
+  auto notice = [&] { return ow.tw->find("Spawn Bar/SlotNotice")->getComponent<SlotNotice>()->shown(); };
   EXPECT_EQ(notice(), "");
   tap(Key::S);
   const std::string saved = ow.world().prefs()->getString("save_3");
   ASSERT_FALSE(saved.empty());
-  EXPECT_EQ(notice(), "Gespeichert in Platz 3");
+  EXPECT_EQ(notice(), "In Platz 3 gespeichert");
   EXPECT_EQ(parseScene(saved, nullptr)->scene.objects.size(), 3u);
   Node* box = ow.tw->find("Objects/Box");
   const Vec3 boxPos = box->position();
@@ -87,19 +87,25 @@ TEST(DemoScene, KeysSaveAndLoadSlotThreeThroughTheSceneBindings) {
   // The player input forwards a key's start, performance and cancel alike: the load
   // starts once and the two calls that follow while it runs are refused.
   EXPECT_EQ(ow.tw.log().count("LoadFrom 3: refused while another slot is loading"), 2u);
+  EXPECT_EQ(notice(), "Platz 3 geladen");
 
   // A slot that does not load, and a store that cannot write: the notice says so, never
   // that it worked.
   ow.world().prefs()->setString("save_3", "{broken");
   tap(Key::L);
   ow.tw.runFor(1.2);
-  EXPECT_EQ(notice(), "Platz 3 lässt sich nicht laden: die Szene bleibt, wie sie ist");
+  EXPECT_EQ(notice(), "Platz 3 ließ sich nicht lesen; es wurde nichts geändert");
   EXPECT_EQ(om.objectsInScene.size(), 3u);
   TempFolder folder;
   std::filesystem::create_directories(folder / "adir.db");  // a folder where the file should be
   ow.tw->setPrefs(std::make_unique<PreferenceStore>(folder / "adir.db", ow.tw.log()));
   tap(Key::S);
   EXPECT_EQ(notice(), "Nicht gespeichert: Platz 3 behält seinen alten Stand");
+  tap(Key::L);
+  ow.tw.runFor(1.2);
+  EXPECT_EQ(notice(), "Platz 3 ließ sich nicht lesen; es wurde nichts geändert")
+      << "a store that cannot be opened is not an empty slot";
+  EXPECT_TRUE(ow.tw.log().contains("the preference store is not open"));
 }
 
 }  // namespace

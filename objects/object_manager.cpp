@@ -237,6 +237,9 @@ Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& v
   if (!copy) return nullptr;
   ViewOptions* vo = viewOf(copy);
   if (vo && !vo->objectManager) vo->objectManager = refAs<ObjectManager>();  // no search of the scene when it starts
+  // Templates keep their sketch hidden; a placed copy, spawned or loaded, shows the aids
+  // the objects around it show. Set before it wakes, so its lines are built once.
+  if (vo) vo->sketchvisible = sketchShown();
   applyObject(*copy, record, values, keepLook);
   objectsInScene.push_back(copy->ref());
   if (vo)
@@ -411,8 +414,16 @@ void ObjectManager::EnableGrabMode(bool on) {
 }
 
 void ObjectManager::SetSketchStyle(bool visible) {
+  sketchStyle_ = visible;
   for (auto& r : objectsInScene)
     if (ViewOptions* vo = viewOf(r.get())) vo->SetSketchObject(visible);
+}
+
+bool ObjectManager::sketchShown() {
+  if (sketchStyle_) return *sketchStyle_;
+  // Until the learner chooses, a new object shows the aids the settings store shows.
+  const MainSettings* s = settings();
+  return s ? s->FluchtpunkteVisible || s->PerspectiveVisible : true;
 }
 
 void ObjectManager::useSettings(MainSettings& s) {

@@ -169,6 +169,8 @@ class ObjectManager : public Component, public MarkerRefresh {
   void buildTemplateMap();
   // SaveAs without the notice: true when the slot's text is stored.
   bool writeSlot(int i);
+  // Whether a new copy shows its sketch (markers and perspective lines).
+  bool sketchShown();
   void bindHands();
   void bindMouse();
   void showObjectMenu(Node& n, const MenuPose& pose);
@@ -189,6 +191,7 @@ class ObjectManager : public Component, public MarkerRefresh {
   std::shared_ptr<InputActionAsset> asset_;
   std::vector<Subscription> inputSubscriptions_;
   bool loading_ = false;
+  std::optional<bool> sketchStyle_;  // the last SetSketchStyle; none until the learner chooses
   bool mouseWasDown_ = false;
 };
 

@@ -38,6 +38,35 @@ TEST(DemoScene, ShowsThreeSolidsWithMarkersAndPerspectiveLines) {
   for (const auto& l : ow.tw.log().lines()) EXPECT_NE(l.level, LogLevel::Warning) << l.text;
 }
 
+// Solids added with the spawn buttons and solids loaded from a slot show the same aids as
+// the scene's own: six markers, the sketch shown, their perspective lines built.
+TEST(DemoScene, SpawnedAndLoadedSolidsShowTheirMarkersAndLines) {
+  ObjectsWorld ow(nlohmann::json::object(), nlohmann::json::array(), false);
+  auto err = ow.tw->loadScene(ow.tw->scenePath("objects_demo"));
+  ASSERT_FALSE(err) << err->message();
+  ow.tw.runFor(0.5);
+  ObjectManager& om = *ow.tw->find("Managers")->getComponent<ObjectManager>();
+  auto showsAids = [](Node* n, const char* how) {
+    ASSERT_NE(n, nullptr) << how;
+    ViewOptions& vo = ObjectsWorld::view(n);
+    EXPECT_EQ(vo.markers().size(), 6u) << how;
+    ASSERT_TRUE(vo.SketchObject) << how;
+    EXPECT_TRUE(vo.SketchObject->activeInHierarchy()) << how;
+    auto* cross = n->getComponentInChildren<AddCross>();
+    ASSERT_NE(cross, nullptr) << how;
+    EXPECT_EQ(cross->crosses().size(), 8u) << how;
+  };
+  Node* spawned = om.SpawnKind(static_cast<int>(GeometryType::Box));
+  ow.tw.runFor(0.2);
+  showsAids(spawned, "spawned");
+  ASSERT_TRUE(om.SaveAs(3));
+  om.LoadFrom(3);
+  ow.tw.runFor(1.2);
+  ASSERT_EQ(om.objectsInScene.size(), 4u);
+  for (auto& r : om.objectsInScene)
+    if (ObjectsWorld::view(r.get()).geometryType == GeometryType::Box) showsAids(r.get(), "loaded");
+}
+
 }  // namespace
 }  // namespace fp::test
 

@@ -13,6 +13,8 @@ namespace fp {
 namespace {
 
 constexpr int kShadowMapSize = 2048;
+// Samples per pixel of the screen output, where the context offers that many.
+constexpr int kScreenSamples = 4;
 
 }  // namespace
 
@@ -35,6 +37,10 @@ void GlRenderTargets::init() {
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   scratchFbo_ = gl::Framebuffer(gl::genFramebuffer());
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  samples_ = std::min(kScreenSamples, static_cast<int>(most));
+  if (samples_ < 2) samples_ = 0;
 }
 
 void GlRenderTargets::resizeScreen(int w, int h) {
@@ -43,14 +49,36 @@ void GlRenderTargets::resizeScreen(int w, int h) {
   if (w == width_ && h == height_ && screenFbo_) return;
   width_ = w;
   height_ = h;
+  // The frame is drawn into `screenFbo_`; with samples it is multisampled and resolved
+  // into `resolveFbo_`'s single-sample colour before it is read back or shown.
   screenColor_ = resources_.makeColorTexture(w, h);
+  resolveFbo_ = gl::Framebuffer(gl::genFramebuffer());
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor_.get(), 0);
   screenDepth_ = gl::Renderbuffer(gl::genRenderbuffer());
   glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  if (samples_) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, w, h);
+  else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
   screenFbo_ = gl::Framebuffer(gl::genFramebuffer());
   glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_.get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor_.get(), 0);
+  if (samples_) {
+    screenSamples_ = gl::Renderbuffer(gl::genRenderbuffer());
+    glBindRenderbuffer(GL_RENDERBUFFER, screenSamples_.get());
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenSamples_.get());
+  } else {
+    screenSamples_ = {};
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor_.get(), 0);
+  }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_.get());
+}
+
+GLuint GlRenderTargets::resolvedScreen() const {
+  if (!samples_) return screenFbo_.get();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_.get());
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  return resolveFbo_.get();
 }
 
 bool GlRenderTargets::checkScreen(std::string* error) {
@@ -97,6 +125,8 @@ GLuint GlRenderTargets::copyToScratch(const GlTexture& t) {
 
 Image GlRenderTargets::readPixels(const TextureRef& target) {
   auto [w, h] = bind(target);
+  const bool screen = !target || !target->isRenderTarget();
+  if (screen) glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedScreen());
   Image img;
   img.width = w;
   img.height = h;
@@ -104,6 +134,7 @@ Image GlRenderTargets::readPixels(const TextureRef& target) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
   flipRows(img.rgba, w, h);
+  if (screen) bindScreen();
   return img;
 }
 
@@ -112,7 +143,7 @@ void GlRenderTargets::present(GlContext& context) const {
     glFlush();
     return;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_.get());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedScreen());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, context.drawableWidth(), context.drawableHeight(),
                     GL_COLOR_BUFFER_BIT, GL_LINEAR);

@@ -47,13 +47,22 @@ class GlRenderTargets {
   Image readPixels(const TextureRef& target);
   // Shows the screen output in the window (headless: only flushes).
   void present(GlContext& context) const;
+  // Samples per pixel of the screen output (0: not multisampled).
+  int samples() const { return samples_; }
 
  private:
   GlStateCache& state_;
   GlResourceCache& resources_;
   Log& log_;
   int width_ = 0, height_ = 0;
+  // Resolves the multisampled screen into its single-sample colour; returns the
+  // framebuffer that holds the finished frame.
+  GLuint resolvedScreen() const;
+
+  int samples_ = 0;
   gl::Framebuffer screenFbo_;
+  gl::Renderbuffer screenSamples_;  // the multisampled colour, when there are samples
+  gl::Framebuffer resolveFbo_;
   gl::Texture screenColor_;
   gl::Renderbuffer screenDepth_;
   gl::Framebuffer shadowFbo_;

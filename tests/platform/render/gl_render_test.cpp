@@ -142,6 +142,23 @@ TEST_F(GlRender, CullingMaskHidesOtherLayers) {
   EXPECT_TRUE(test::near(frame().pixel(kW / 2, kH / 2), {1, 1, 0, 1}));
 }
 
+// A white box turned 30 degrees on black: with several samples per pixel its slanted edges
+// are smooth, so pixels along them take shades between black and white.
+TEST_F(GlRender, SlantedEdgesAreSmoothed) {
+  Camera* cam = skyCamera({0, 0, -5}, {0, 0, 0});
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto* r = unlitSolid("box", {0, 0, 0}, {1, 1, 1, 1}, false, {2, 2, 2});
+  r->node()->setLocalEulerAngles({0, 0, 30});
+  const Image img = frame();
+  int between = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float v = img.pixel(x, y).r;
+      if (v > 0.15f && v < 0.85f) ++between;
+    }
+  EXPECT_GT(between, 40) << "a hard edge has no shades between black and white";
+}
+
 TEST_F(GlRender, ScreenshotPngRoundTrip) {
   skyCamera();
   rw->solid("sphere", {0, 1, 0}, {0.2f, 0.4f, 0.9f, 1});

@@ -95,12 +95,11 @@ TEST(Cross, LinesRunAwayFromTheViewerAndFadeWithTheSettingsColour) {
   const Vec3 eye = lw.viewer()->position();
   for (auto& c : add->crosses()) {
     auto* cross = c->getComponent<Cross>();
-    ASSERT_EQ(cross->lines.size(), 3u);
+    ASSERT_EQ(cross->lineCount(), 3u);
     EXPECT_EQ(cross->lineColor, Color(0.2f, 0.3f, 0.4f, 1));
-    for (auto& l : cross->lines) {
-      auto* line = l->getComponent<LineRenderer>();
-      ASSERT_EQ(line->positions.size(), 2u);
-      const auto world = line->worldPositions();
+    for (size_t i = 0; i < cross->lineCount(); ++i) {
+      const auto world = cross->worldPoints(i);
+      ASSERT_EQ(world.size(), 2u);
       const Vec3 corner = c->position();
       // One end stops short (0.3 plus what the curve gives) on the viewer's side; the
       // other runs far away from the viewer.
@@ -111,34 +110,42 @@ TEST(Cross, LinesRunAwayFromTheViewerAndFadeWithTheSettingsColour) {
       EXPECT_LT(glm::length(nearEnd - corner), 12);
       const Vec3 dir = glm::normalize(farEnd - corner);
       EXPECT_LE(glm::dot(dir, glm::normalize(eye - corner)), 1e-4f);
-      const float f = distanceFactor(glm::length(eye - l->position()));
-      const Color col = line->material(0)->getColor("_albedoColor");
+      const float f = distanceFactor(glm::length(eye - c->position()));
+      const Color col = cross->colour(i);
       EXPECT_NEAR(col.a, f, 1e-4f);
       EXPECT_NEAR(col.r, 0.2f, 1e-6f);
-      EXPECT_NEAR(line->widthMultiplier, 0.2f * lerpClamped(5, 1, f) * 2, 1e-5f);
+      EXPECT_NEAR(cross->widthMultiplier(i), 0.2f * lerpClamped(5, 1, f) * 2, 1e-5f);
+      // The drawn width: the template's line width times the multiplier.
+      EXPECT_NEAR(cross->batch()->width(cross->line(i)), 0.05f * cross->widthMultiplier(i), 1e-6f);
     }
   }
-  // Every line has its own material instance.
+  // Every line has its own colour: colouring one leaves the others as they are.
   auto* c0 = add->crosses()[0]->getComponent<Cross>();
-  EXPECT_NE(c0->lines[0]->getComponent<LineRenderer>()->material(0), c0->lines[1]->getComponent<LineRenderer>()->material(0));
+  const Color before = c0->colour(1);
+  c0->batch()->setColor(c0->line(0), colors::red);
+  EXPECT_EQ(c0->colour(1), before);
+  EXPECT_EQ(c0->colour(0), colors::red);
 }
 
 TEST(Cross, LinesFollowTheViewerEachFrame) {
   LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
   auto* cross = lw.tw->find("Box")->getComponent<AddCross>()->crosses()[0]->getComponent<Cross>();
-  auto* line = cross->lines[2]->getComponent<LineRenderer>();  // along the box's z
+  // Line 2 runs along the box's z.
   lw.viewer()->setPosition({0, 0, -10});
   lw.tw.step(1);
-  EXPECT_LT(line->positions[0].z, 0);  // the short end on the viewer's side (-z)
-  EXPECT_GT(line->positions[1].z, 80);
+  EXPECT_LT(cross->localPoint(2, 0).z, 0);  // the short end on the viewer's side (-z)
+  EXPECT_GT(cross->localPoint(2, 1).z, 80);
   lw.viewer()->setPosition({0, 0, 10});
   lw.tw.step(1);
-  EXPECT_GT(line->positions[0].z, 0);  // the short end has swapped sides
-  EXPECT_LT(line->positions[1].z, -80);
+  EXPECT_GT(cross->localPoint(2, 0).z, 0);  // the short end has swapped sides
+  EXPECT_LT(cross->localPoint(2, 1).z, -80);
   cross->UpdateNearClipping = false;
   cross->UpdateLines();
-  EXPECT_EQ(line->positions[0], Vec3(0, 0, -100));
-  EXPECT_EQ(line->positions[1], Vec3(0, 0, 100));
+  EXPECT_EQ(cross->localPoint(2, 0), Vec3(0, 0, -100));
+  EXPECT_EQ(cross->localPoint(2, 1), Vec3(0, 0, 100));
+  // What is drawn follows: the batch's points are the line's, placed at the corner.
+  const auto world = cross->worldPoints(2);
+  EXPECT_NEAR(glm::length(world[0] - (cross->node()->position() + Vec3(0, 0, -100))), 0, 1e-3f);
 }
 
 nlohmann::json circleNode(bool diagonals, bool ticks = false) {
@@ -158,21 +165,23 @@ TEST(AddCircle, BuildsTheCircleInItsSquare) {
   LinesWorld lw(nlohmann::json::array({circleNode(true, true)}));
   auto* c = lw.tw->find("Circle")->getComponent<AddCircle>();
   ASSERT_NE(c->circle(), nullptr);
-  auto* circle = c->circle()->getComponent<LineRenderer>();
+  const auto* circle = c->circle();
   EXPECT_TRUE(circle->loop);
-  EXPECT_EQ(circle->positions.size(), 64u);
+  EXPECT_EQ(circle->points.size(), 64u);
+  EXPECT_EQ(c->batch()->points(circle->handle).size(), 64u);
   EXPECT_EQ(c->outerLines().size(), 4u);
   EXPECT_EQ(c->diagonalLines().size(), 4u);  // centre cross and diagonals
   // The sides touch the circle: at r along their offset, running along the square.
   for (size_t i = 0; i < 4; ++i) {
-    Node* side = c->outerLines()[i].get();
-    EXPECT_NEAR(glm::length(side->localPosition() - kCircleBorders[i] * 2.0f), 0, 1e-5f);
-    EXPECT_NEAR(glm::dot(side->forward(), kCircleBorders[i]), 0, 1e-5f);
+    const auto& side = c->outerLines()[i];
+    EXPECT_NEAR(glm::length(side.localPosition - kCircleBorders[i] * 2.0f), 0, 1e-5f);
+    EXPECT_NEAR(glm::dot(c->worldForward(side), kCircleBorders[i]), 0, 1e-5f);
   }
   // Diagonals reach the square's corners; each has two ticks.
-  auto* diag = c->diagonalLines()[2]->getComponent<LineRenderer>();
-  EXPECT_NEAR(diag->positions[1].z, 2 * 1.4142135f, 1e-5f);
-  EXPECT_EQ(c->diagonalLines()[2]->childCount(), 2u);
+  const auto& diag = c->diagonalLines()[2];
+  EXPECT_NEAR(diag.points[1].z, 2 * 1.4142135f, 1e-5f);
+  EXPECT_NEAR(glm::length(c->worldPoints(diag)[1] - c->worldPosition(diag)), 2 * 1.4142135f, 1e-5f);
+  EXPECT_EQ(diag.ticks.size(), 2u);
   EXPECT_EQ(c->circleColor(), Color(0.05f, 0.05f, 0.1f, 0.8f));
 }
 
@@ -180,11 +189,11 @@ TEST(AddCircle, SidesRunAwayFromTheViewer) {
   LinesWorld lw(nlohmann::json::array({circleNode(true)}));
   auto* c = lw.tw->find("Circle")->getComponent<AddCircle>();
   for (auto& s : c->outerLines()) {
-    auto* line = s->getComponent<LineRenderer>();
-    const auto world = line->worldPositions();
-    const bool firstFar = glm::length(world[0] - s->position()) > glm::length(world[1] - s->position());
+    const auto world = c->worldPoints(s);
+    const Vec3 at = c->worldPosition(s);
+    const bool firstFar = glm::length(world[0] - at) > glm::length(world[1] - at);
     const Vec3 farEnd = firstFar ? world[0] : world[1];
-    if (std::abs(glm::dot(s->forward(), Vec3(0, 0, 1))) < 0.5f) continue;  // across the view
+    if (std::abs(glm::dot(c->worldForward(s), Vec3(0, 0, 1))) < 0.5f) continue;  // across the view
     EXPECT_GT(farEnd.z, 100);  // the viewer is at z = -10
   }
 }
@@ -195,8 +204,8 @@ TEST(AddCircle, WithoutDiagonalsTheCentreCrossIsNeverFaded) {
   ASSERT_EQ(c->diagonalLines().size(), 2u);
   lw.viewer()->setPosition({0, 0, -100});
   lw.tw.step(2);
-  for (auto& d : c->diagonalLines()) EXPECT_FLOAT_EQ(d->getComponent<LineRenderer>()->widthMultiplier, 0.01f);
-  EXPECT_GT(c->outerLines()[0]->getComponent<LineRenderer>()->widthMultiplier, 0.029f);
+  for (auto& d : c->diagonalLines()) EXPECT_FLOAT_EQ(c->width(d), 0.01f);
+  EXPECT_GT(c->width(c->outerLines()[0]), 0.029f);
 }
 
 TEST(CircleLookAtCamera, OnlyHeadingKeepsTheCircleUpright) {

@@ -10,6 +10,7 @@
 #include "frame/register_frame_types.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/render/line_batch.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/null_renderer.h"
@@ -146,6 +147,79 @@ TEST(Cross, LinesFollowTheViewerEachFrame) {
   // What is drawn follows: the batch's points are the line's, placed at the corner.
   const auto world = cross->worldPoints(2);
   EXPECT_NEAR(glm::length(world[0] - (cross->node()->position() + Vec3(0, 0, -100))), 0, 1e-3f);
+}
+
+// One cross line along z at the origin, with a flat fall-off curve (the near end stops
+// 0.3 from the corner): its ends and width at known eye points, one frame each. The
+// batch keeps the same line and rewrites it in place.
+TEST(Cross, BatchUpdatesInPlaceAsTheViewerMoves) {
+  LinesWorld lw(nlohmann::json::array(
+      {{{"name", "Corner"},
+        {"components",
+         {{{"type", "Cross"}, {"lineRotations", {{0, 0, 0}}}, {"lineMaterial", "material:PerspectiveLine"}}}}}}));
+  lw.settings().SetPerspectiveLineWidth(1);
+  auto* cross = lw.tw->find("Corner")->getComponent<Cross>();
+  ASSERT_EQ(cross->lineCount(), 1u);
+  LineBatch* batch = cross->batch();
+  ASSERT_NE(batch, nullptr);
+  const LineBatch::Handle handle = cross->line(0);
+  struct Row {
+    Vec3 eye;
+    Vec3 p0, p1;           // world ends
+    float widthMultiplier;  // 0.2 x lerp(5, 1, 0.99^(d^2))
+  };
+  const Row rows[] = {
+      {{0, 0, -10}, {0, 0, -0.3f}, {0, 0, 100}, 0.70718f},  // behind: the far end runs +z
+      {{0, 0, 5}, {0, 0, 0.3f}, {0, 0, -100}, 0.37774f},    // in front: it swaps
+      {{3, 0, 0}, {0, 0, 0.3f}, {0, 0, -100}, 0.26919f},    // beside: dot 0 counts as in front
+      {{0, 0, -30}, {0, 0, -0.3f}, {0, 0, 100}, 0.99991f},  // far away: five times as wide
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "eye " << r.eye.x << " " << r.eye.y << " " << r.eye.z);
+    lw.viewer()->setPosition(r.eye);
+    lw.tw.step(1);
+    ASSERT_EQ(cross->line(0), handle);
+    EXPECT_EQ(batch->lineCount(), 1u);
+    const auto pts = batch->worldPoints(handle);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_NEAR(glm::length(pts[0] - r.p0), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(pts[1] - r.p1), 0, 1e-4f);
+    EXPECT_NEAR(cross->widthMultiplier(0), r.widthMultiplier, 2e-5f);
+    EXPECT_NEAR(batch->width(handle), 0.05f * r.widthMultiplier, 1e-5f);
+    // The drawn ribbon is that one line: two points, one quad.
+    const auto& items = lw.render->renderer().stats().drawCalls;
+    EXPECT_EQ(items, 1);
+    EXPECT_EQ(batch->groups().at(0).ribbon->indices.size(), 6u);
+  }
+}
+
+// The lines a frame draws: quads of every line ribbon drawn (lines of two points).
+size_t drawnLineQuads(const NullRenderer& r) {
+  size_t quads = 0;
+  for (const auto& v : r.lastFrame())
+    for (const auto& item : v.items)
+      if (item.mesh && item.material && item.material->transparent()) quads += item.mesh->indices.size() / 6;
+  return quads;
+}
+
+TEST(AddCross, AddingAndRemovingAnObjectAddsAndRemovesExactlyItsLines) {
+  LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
+  auto& null = static_cast<NullRenderer&>(lw.render->renderer());
+  lw.tw.step(1);
+  EXPECT_EQ(drawnLineQuads(null), 24u);  // 8 corners, 3 lines each
+  auto box = boxWithCrosses({3, 0, 0});
+  box["name"] = "Second";
+  lw.tw->assets().addTemplate("LinedBox", box);
+  std::string err;
+  ASSERT_NE(lw.tw->instantiate(*lw.tw->assets().templateFile("LinedBox", &err)), nullptr) << err;
+  lw.tw.step(1);
+  EXPECT_EQ(drawnLineQuads(null), 48u);
+  lw.tw->destroy(lw.tw->find("Box"));
+  lw.tw.step(2);
+  EXPECT_EQ(drawnLineQuads(null), 24u);
+  size_t lines = 0;
+  for (auto* b : lw.tw->findObjectsOfType<LineBatch>()) lines += b->lineCount();
+  EXPECT_EQ(lines, 24u);
 }
 
 nlohmann::json circleNode(bool diagonals, bool ticks = false) {

@@ -3,8 +3,9 @@
 // diagonals, all in the node's local x-z plane. Each frame the sides run far away from
 // the viewer, and the lines thicken and fade with the viewer's distance.
 //
-// The line nodes are built once, when the component first becomes active, as children of
-// its node, and go with it. Main thread only.
+// The lines are built once, when the component first becomes active, into the object's
+// line batch (see batch_lookup.h), each with its own frame in the node's space as a
+// child line node would have had; they go with the batch. Main thread only.
 #pragma once
 
 #include <vector>
@@ -13,11 +14,11 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/render/line_batch.h"
 #include "platform/render/material.h"
 
 namespace fp {
 
-class LineRenderer;
 class Node;
 class Registry;
 
@@ -42,29 +43,58 @@ class AddCircle : public Component {
   bool makeLinesTransparentWithDistance = true;
   Ref<Node> SpectatorCam;
 
+  // One line of the construction: its frame relative to the carrier (what a child line
+  // node's local pose would be) and its points in that frame.
+  struct CircleLine {
+    LineBatch::Handle handle = LineBatch::kNoLine;
+    Vec3 localPosition{0, 0, 0};
+    Quat localRotation{1, 0, 0, 0};
+    Mat4 frame{1.0f};  // carrier space from the line's own
+    std::vector<Vec3> points;
+    bool loop = false;
+    std::vector<CircleLine> ticks;  // tick marks on a diagonal, in the diagonal's frame
+  };
+
   // Recomputes the sides and the distance look of every line.
   void UpdateLines();
 
   // ---- what was built (tests, dump)
-  Node* circle() const { return circle_.get(); }
-  const std::vector<Ref<Node>>& outerLines() const { return outerLines_; }
-  const std::vector<Ref<Node>>& diagonalLines() const { return diagonalLines_; }
+  const CircleLine* circle() const { return circle_.empty() ? nullptr : &circle_.front(); }
+  const std::vector<CircleLine>& outerLines() const { return outerLines_; }
+  const std::vector<CircleLine>& diagonalLines() const { return diagonalLines_; }
   Color circleColor() const { return circleColor_; }
   Color borderColor() const { return borderColor_; }
   Color diagonalColor() const { return diagonalColor_; }
+  LineBatch* batch() const { return batch_.get(); }
+  // A line's world position and direction (its local z), as its node's would be.
+  Vec3 worldPosition(const CircleLine& l) const;
+  Vec3 worldForward(const CircleLine& l) const;
+  std::vector<Vec3> worldPoints(const CircleLine& l) const;
+  float width(const CircleLine& l) const;
+  Color colour(const CircleLine& l) const;
+
+  void dumpState(nlohmann::json& out) const override;
 
  protected:
   void onEnable() override;
   void onStart() override;
   void update(float dt) override;
+  void onDisable() override;
+  void onDestroy() override;
 
  private:
-  Node* makeLine(Node* parent, const char* name, const AssetRef& material, Color* remembered);
-  void fade(Node* line, const Color& base, const Vec3& eye);
+  CircleLine makeLine(const char* name, const AssetRef& material, Color* remembered, std::vector<Vec3> points,
+                      const Vec3& pos, const Vec3& euler, const Mat4& parentFrame, bool loop = false);
+  void fade(const CircleLine& l, const Color& base, const Vec3& eye);
+  void place(const CircleLine& l, const Mat4& toBatch);
+  void forEachLine(const auto& fn) const;
+  void showLines(bool on);
 
-  Ref<Node> circle_;
-  std::vector<Ref<Node>> outerLines_;
-  std::vector<Ref<Node>> diagonalLines_;
+  Ref<LineBatch> batch_;
+  std::vector<CircleLine> circle_;  // none or one
+  std::vector<CircleLine> outerLines_;
+  std::vector<CircleLine> diagonalLines_;
+  Mat4 placedWith_{0.0f};  // the carrier-to-batch matrix the fixed lines were placed with
   Color circleColor_{0, 0, 0, 0}, diagonalColor_{0, 0, 0, 0}, borderColor_{0, 0, 0, 0};
 };
 

@@ -1,5 +1,6 @@
 #include "aids/add_cross.h"
 
+#include "aids/batch_lookup.h"
 #include "aids/cross.h"
 #include "aids/perspective_geometry.h"
 #include "aids/viewer_lookup.h"
@@ -51,6 +52,8 @@ void AddCross::build() {
   std::vector<Vec3> corners = distinctPositions(vertices_);
   const Vec3 parentScale = node()->lossyScale();
   MainSettings* settings = managersSettings(*w);
+  // Before the first cross: its lines look for this batch when it is enabled.
+  LineBatch& batch = lineBatchFor(*node());
   for (Vec3 p : corners) {
     if (!sameNode) p = Vec3(toHere * Vec4(p, 1));
     Node* c = w->instantiate(*CrossPrefab, node());
@@ -63,6 +66,7 @@ void AddCross::build() {
     c->setLocalRotation(Quat(1, 0, 0, 0));
     if (auto* cross = c->getComponent<Cross>()) {
       cross->SpectatorCam = SpectatorCam;
+      cross->useBatch(&batch);
       cross->useSettings(settings);
       cross->SetLinesValue(LineWidthMultiplier, lineColor);
       cross->UpdateLines();

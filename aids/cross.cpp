@@ -2,24 +2,47 @@
 
 #include <algorithm>
 
-#include "aids/line_paint.h"
+#include <nlohmann/json.hpp>
+
+#include "aids/batch_lookup.h"
 #include "aids/viewer_lookup.h"
 #include "frame/main_settings.h"
+#include "platform/core/json_types.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
-#include "platform/render/line_renderer.h"
+#include "platform/render/render_service.h"
 
 namespace fp {
-
-namespace {
-constexpr float kInvisibleChange = 1.0f / 1024;
-}
 
 void Cross::useSettings(MainSettings* s) {
   mainSettings_ = s ? s->refAs<MainSettings>() : Ref<MainSettings>();
   settingsGiven_ = s != nullptr;
 }
+
+void Cross::useBatch(LineBatch* b) {
+  if (b == batch_.get()) return;
+  if (LineBatch* old = batch_.get())
+    for (auto& l : lines_) old->removeLine(l.handle);
+  lines_.clear();
+  batch_ = b ? b->refAs<LineBatch>() : Ref<LineBatch>();
+}
+
+void Cross::onEnable() {
+  ensureLines();
+  if (LineBatch* b = batch_.get())
+    for (auto& l : lines_) b->setVisible(l.handle, true);
+}
+
+// Lines go out of sight with the cross's node, as child line nodes would; disabling only
+// the component leaves them as they are.
+void Cross::onDisable() {
+  if (node()->activeInHierarchy()) return;
+  if (LineBatch* b = batch_.get())
+    for (auto& l : lines_) b->setVisible(l.handle, false);
+}
+
+void Cross::onDestroy() { useBatch(nullptr); }
 
 void Cross::onStart() {
   World* w = world();
@@ -46,19 +69,33 @@ Color Cross::settingsColor() const {
   return s ? s->perspectiveLinesColor : Color(0, 0, 0, 0.8f);
 }
 
-void Cross::resolveLines() {
-  // The template fixes the lines; resolve their renderers and own materials once, and
-  // again only when the list is replaced.
-  if (resolvedFor_ == lines.size()) return;
-  resolved_.clear();
-  for (const auto& ref : lines) {
+void Cross::ensureLines() {
+  // The template fixes the lines; they are added once and stay until the cross goes.
+  if (!batch_) useBatch(&lineBatchFor(*node()));
+  LineBatch* b = batch_.get();
+  if (!b || !lines_.empty()) return;
+  MaterialRef material;
+  if (!lineMaterial.empty())
+    if (World* w = world())
+      if (auto* rs = w->service<RenderService>()) material = rs->assets().material(lineMaterial);
+  lines_.reserve(lineRotations.size());
+  for (size_t i = 0; i < lineRotations.size(); ++i) {
     LineState st;
-    st.node = ref.get();
-    if (st.node) st.renderer = st.node->getComponent<LineRenderer>();
-    if (st.renderer) st.material = ownLineMaterial(*st.renderer);
-    resolved_.push_back(std::move(st));
+    st.turn = glm::mat4_cast(quatFromEuler(lineRotations[i]));
+    st.handle = b->addLine(2, material);
+    st.widthMultiplier = LineWidthMultiplier * settingsWidth();
+    b->setWidth(st.handle, lineWidth * st.widthMultiplier);
+    b->setVisible(st.handle, node()->activeInHierarchy());
+    b->setName(st.handle, node()->path() + "/" + (i < lineNames.size() ? lineNames[i] : "Line" + std::to_string(i)));
+    lines_.push_back(st);
   }
-  resolvedFor_ = lines.size();
+}
+
+void Cross::writeLine(LineBatch& b, LineState& l, const Mat4& toBatch) {
+  const Mat4 m = toBatch * l.turn;
+  const Vec3 pts[2] = {Vec3(m * Vec4(l.p0, 1)), Vec3(m * Vec4(l.p1, 1))};
+  b.setPoints(l.handle, pts, 2);
+  b.setWidth(l.handle, lineWidth * l.widthMultiplier);
 }
 
 void Cross::SetLinesValue(float value, Color colour) {
@@ -67,21 +104,22 @@ void Cross::SetLinesValue(float value, Color colour) {
   if (!settingsGiven_)
     if (World* w = world())
       if (MainSettings* s = managersSettings(*w)) mainSettings_ = s->refAs<MainSettings>();
-  resolveLines();
+  ensureLines();
+  LineBatch* b = batch_.get();
+  if (!b) return;
   const Color c = settingsColor();
-  for (auto& l : resolved_) {
-    if (!l.renderer) continue;
-    l.renderer->widthMultiplier = LineWidthMultiplier * settingsWidth();
-    if (l.material) {
-      setMaterialColor(*l.material, c);
-      l.lastColor = c;
-    }
+  for (auto& l : lines_) {
+    l.widthMultiplier = LineWidthMultiplier * settingsWidth();
+    b->setWidth(l.handle, lineWidth * l.widthMultiplier);
+    b->setColor(l.handle, c);
   }
 }
 
 void Cross::UpdateLines() {
   lineColor = settingsColor();
-  resolveLines();
+  ensureLines();
+  LineBatch* b = batch_.get();
+  if (!b) return;
   Node* viewer = SpectatorCam.get();
   const Vec3 eye = viewer ? viewer->position() : Vec3(0);
   CrossLineSettings s;
@@ -92,34 +130,67 @@ void Cross::UpdateLines() {
   s.scaleLineWithDistance = scaleLineWithDistance;
   s.lineWidthFactorDistance = lineWidthFactorDistance;
   s.makeLinesTransparentWithDistance = makeLinesTransparentWithDistance;
-  for (auto& l : resolved_) {
-    if (!l.renderer || l.node->destroyPending()) continue;
-    const Mat4& m = l.node->worldMatrix();
-    const Vec3 pos(m[3]);
-    // The line's local z in the world (its node has no shear: crosses keep unit scale).
-    const Vec3 forward = glm::normalize(Vec3(m[2]));
+  const Mat4& world = node()->worldMatrix();
+  const Mat4 toBatch = b->fromWorld() * world;
+  const Vec3 pos(world[3]);
+  for (auto& l : lines_) {
+    // The line's local z in the world (crosses keep unit scale: no shear).
+    const Vec3 forward = glm::normalize(Vec3(world * l.turn[2]));
     const LineShape shape = crossLine(pos, forward, eye, fallOff, s);
-    l.renderer->widthMultiplier = shape.width;
-    if (shape.alphaFactor && l.material) {
+    l.widthMultiplier = shape.width;
+    if (shape.alphaFactor) {
       Color c = lineColor;
       c.a *= *shape.alphaFactor;
-      // Changes far below one step of an 8-bit channel cannot be seen; skip those writes.
-      const Color d = glm::abs(c - l.lastColor);
-      if (std::max(std::max(d.r, d.g), std::max(d.b, d.a)) > kInvisibleChange) {
-        l.material->setColor("_albedoColor", c);
-        l.lastColor = c;
-      }
+      b->setColor(l.handle, c);
     }
-    auto& pts = l.renderer->positions;
-    if (pts.size() != 2) pts.resize(2);
-    pts[0] = shape.p0;
-    pts[1] = shape.p1;
+    l.p0 = shape.p0;
+    l.p1 = shape.p1;
+    writeLine(*b, l, toBatch);
   }
+}
+
+Vec3 Cross::localPoint(size_t i, size_t end) const {
+  if (i >= lines_.size()) return Vec3(0);
+  return end == 0 ? lines_[i].p0 : lines_[i].p1;
+}
+
+float Cross::widthMultiplier(size_t i) const { return i < lines_.size() ? lines_[i].widthMultiplier : 0; }
+
+Color Cross::colour(size_t i) const {
+  const LineBatch* b = batch_.get();
+  return b && i < lines_.size() ? b->color(lines_[i].handle) : Color(0, 0, 0, 0);
+}
+
+std::vector<Vec3> Cross::worldPoints(size_t i) const {
+  const LineBatch* b = batch_.get();
+  return b && i < lines_.size() ? b->worldPoints(lines_[i].handle) : std::vector<Vec3>{};
+}
+
+Vec3 Cross::lineForward(size_t i) const {
+  if (i >= lines_.size()) return kForward;
+  return glm::normalize(Vec3(node()->worldMatrix() * lines_[i].turn[2]));
+}
+
+void Cross::dumpState(nlohmann::json& out) const {
+  // The lines as the object shows them: one entry per line, by its template name.
+  nlohmann::json list = nlohmann::json::array();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    nlohmann::json pts = nlohmann::json::array();
+    for (const Vec3& p : worldPoints(i)) pts.push_back(toJson(p));
+    list.push_back({{"name", i < lineNames.size() ? lineNames[i] : "Line" + std::to_string(i)},
+                    {"points", std::move(pts)},
+                    {"widthMultiplier", lines_[i].widthMultiplier},
+                    {"color", toJson(colour(i))}});
+  }
+  out["lines"] = std::move(list);
 }
 
 void registerCross(Registry& r) {
   r.add<Cross>("Cross")
-      .setting("lines", &Cross::lines)
+      .setting("lineRotations", &Cross::lineRotations)
+      .setting("lineNames", &Cross::lineNames)
+      .setting("lineMaterial", &Cross::lineMaterial)
+      .setting("lineWidth", &Cross::lineWidth)
       .setting("SpectatorCam", &Cross::SpectatorCam)
       .setting("LineWidthMultiplier", &Cross::LineWidthMultiplier)
       .setting("lineColor", &Cross::lineColor)

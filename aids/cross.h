@@ -4,23 +4,26 @@
 // lines and fades them with the viewer's distance, with width and colour from the
 // settings store.
 //
-// Each node of `lines` carries a line renderer with two points along its local z axis;
-// the template fixes their number and directions. The cross does not own its line
-// nodes (they are its children in the template); AddCross owns the cross.
+// The template fixes the lines' number and directions (`lineRotations`: each line runs
+// along the local z axis of that turn of the cross). The lines are not nodes: they live
+// in the object's line batch (its sketch node's, see batch_lookup.h), added when the
+// cross is first enabled, hidden while it is disabled and removed when it is destroyed;
+// their points are rewritten in place each frame. AddCross owns the cross.
 // Main thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "aids/perspective_geometry.h"
+#include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/render/material.h"
+#include "platform/render/line_batch.h"
 
 namespace fp {
 
-class LineRenderer;
 class MainSettings;
 class Node;
 class Registry;
@@ -28,7 +31,10 @@ class Registry;
 class Cross : public Component {
  public:
   // ---- settings
-  std::vector<Ref<Node>> lines;
+  std::vector<Vec3> lineRotations;    // Euler angles of each line relative to the cross
+  std::vector<std::string> lineNames;  // their names in the dump, same order
+  AssetRef lineMaterial;               // the lines' material (the batch's own when unset)
+  float lineWidth = 0.05f;             // base width, times the width multiplier
   Ref<Node> SpectatorCam;  // the viewer; the active camera when left empty
   float LineWidthMultiplier = 0.2f;
   Color lineColor{0, 0, 0, 0};  // overwritten from the settings store on every update
@@ -47,29 +53,50 @@ class Cross : public Component {
   // The settings store to read width and colour from (AddCross hands over the one it
   // found, so that its crosses need not search the scene each).
   void useSettings(MainSettings* s);
+  // The batch to draw into (AddCross hands over its own).
+  void useBatch(LineBatch* b);
   static float Remap(float val, float in1, float in2, float out1, float out2) {
     return remap(val, in1, in2, out1, out2);
   }
 
+  // ---- the lines as drawn (tests, dump)
+  size_t lineCount() const { return lines_.size(); }
+  LineBatch* batch() const { return batch_.get(); }
+  LineBatch::Handle line(size_t i) const { return i < lines_.size() ? lines_[i].handle : LineBatch::kNoLine; }
+  // Line i's two points along its own z axis (the cross's turn of it applied to them
+  // gives the cross's space), its width multiplier and colour.
+  Vec3 localPoint(size_t i, size_t end) const;
+  float widthMultiplier(size_t i) const;
+  Color colour(size_t i) const;
+  // Line i's two points in world space, its world position and direction.
+  std::vector<Vec3> worldPoints(size_t i) const;
+  Vec3 lineForward(size_t i) const;
+
+  void dumpState(nlohmann::json& out) const override;
+
  protected:
+  void onEnable() override;
   void onStart() override;
   void update(float dt) override;
+  void onDisable() override;
+  void onDestroy() override;
 
  private:
   struct LineState {
-    Node* node = nullptr;
-    LineRenderer* renderer = nullptr;
-    MaterialRef material;
-    Color lastColor{-1, -1, -1, -1};  // what this cross last wrote into the material
+    LineBatch::Handle handle = LineBatch::kNoLine;
+    Mat4 turn{1.0f};  // the line's frame in the cross's space
+    Vec3 p0{0, 0, -1}, p1{0, 0, 1};
+    float widthMultiplier = 1;
   };
-  void resolveLines();
+  void ensureLines();
+  void writeLine(LineBatch& b, LineState& l, const Mat4& toBatch);
   float settingsWidth() const;
   Color settingsColor() const;
 
   Ref<MainSettings> mainSettings_;
   bool settingsGiven_ = false;
-  std::vector<LineState> resolved_;
-  size_t resolvedFor_ = static_cast<size_t>(-1);
+  Ref<LineBatch> batch_;
+  std::vector<LineState> lines_;
 };
 
 void registerCross(Registry& r);

@@ -21,6 +21,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/render_service.h"
 #include "platform/render/render_types.h"
@@ -39,7 +40,8 @@ struct Bench {
   // `markerColliders` false: markers without their trigger volumes (what the frame costs
   // once marker triggers meet nothing but rays). `markerInteractables` false: markers
   // without interactables either (they only add the XR manager's registration).
-  explicit Bench(bool markerColliders = true, bool markerInteractables = true) {
+  // `gpu`: the headless GL back-end (Mesa's llvmpipe here) instead of the null one.
+  explicit Bench(bool markerColliders = true, bool markerInteractables = true, bool gpu = false) {
     WorldOptions o;
     o.echoLog = false;
     world = std::make_unique<World>(o);
@@ -53,7 +55,15 @@ struct Bench {
     registerXrTypes(r);
     registerObjectTypes(r);
     registerAidTypes(r);
-    world->addService(std::make_unique<RenderService>(*world, std::make_unique<NullRenderer>(1280, 720)));
+    std::unique_ptr<Renderer> back;
+    if (gpu) {
+      std::string error;
+      back = createHeadlessRenderer(1280, 720, world->log(), &error);
+      if (!back) std::abort();
+    } else {
+      back = std::make_unique<NullRenderer>(1280, 720);
+    }
+    world->addService(std::make_unique<RenderService>(*world, std::move(back)));
     world->addService(std::make_unique<Physics>(*world)).setMeshSource(renderMeshSource());
     if (!markerColliders) {
       nlohmann::json comps = {{{"type", "MeshRenderer"}, {"mesh", "mesh:sphere"}, {"materials", {"material:Marker"}}}};
@@ -123,6 +133,50 @@ void BM_FrameBoxesMarkersAndLines(benchmark::State& state) {
 // A learner's scene of thirty objects, and the stress case of a thousand.
 BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(30)->Iterations(500);
 BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(20);
+
+// The frame against the number of objects: it should grow in proportion, with no step.
+void BM_FrameCostByObjects(benchmark::State& state) {
+  Bench b;
+  b.placeBoxes(static_cast<int>(state.range(0)), true);
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.011;
+    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
+    b.world->runFrame(0.011);
+  }
+  state.counters["objects"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FrameCostByObjects)->Unit(benchmark::kMillisecond)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000);
+
+// The same frame of 1,000 boxes on the GL back-end, headless (with Mesa's llvmpipe this
+// is the software rasteriser's speed, for reference only). Counter renderCpuMs: the
+// render phase's CPU time on this thread.
+void BM_FrameBoxesMarkersAndLinesGl(benchmark::State& state) {
+  Bench b(true, true, true);
+  b.placeBoxes(static_cast<int>(state.range(0)), true);
+  auto* render = b.world->service<RenderService>();
+  double t = 0, renderMs = 0;
+  for (auto _ : state) {
+    t += 0.011;
+    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
+    b.world->runFrame(0.011);
+    renderMs += render->lastFrameCpuMs();
+  }
+  state.counters["renderCpuMs"] = renderMs / static_cast<double>(state.iterations());
+  state.counters["drawCalls"] = render->stats().drawCalls;
+}
+BENCHMARK(BM_FrameBoxesMarkersAndLinesGl)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(10)->UseRealTime();
+
+// One physics step of 1,000 locked (kinematic) boxes with their markers, none moving.
+void BM_PhysicsStep1000StillKinematicBoxesWithMarkers(benchmark::State& state) {
+  Bench b;
+  b.placeBoxes(1000, true);
+  auto* physics = b.world->service<Physics>();
+  for (int i = 0; i < 10; ++i) physics->onFixedStep(*b.world, World::kFixedDelta);
+  for (auto _ : state) physics->onFixedStep(*b.world, World::kFixedDelta);
+  state.counters["awakeBodies"] = static_cast<double>(physics->awakeBodyCount());
+}
+BENCHMARK(BM_PhysicsStep1000StillKinematicBoxesWithMarkers)->Unit(benchmark::kMillisecond);
 
 void BM_Frame1000BoxesLinesMarkersWithoutTriggers(benchmark::State& state) {
   Bench b(false);

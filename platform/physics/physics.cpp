@@ -204,7 +204,9 @@ void Physics::Impl::applySettings(BodyRecord& b) {
     body.setMassProps(0, btVector3(0, 0, 0));
     body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                            ~btCollisionObject::CF_STATIC_OBJECT);
-    body.setActivationState(DISABLE_DEACTIVATION);
+    // Awake until it has stood still for a step (see sleepStillKinematic).
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
   } else {
@@ -343,6 +345,7 @@ void Physics::Impl::syncBody(BodyRecord& b) {
     Quat rot;
     if (readPose(n, pos, rot, b.warnedPose)) {
       const btTransform t = toBt(pos + rot * b.relPos, rot * b.relRot);
+      if (b.isKinematic && b.inWorld) wakeAround(b);
       body.setWorldTransform(t);
       if (!b.isKinematic) {
         body.setInterpolationWorldTransform(t);
@@ -452,6 +455,49 @@ void Physics::Impl::sync() {
   syncedFrame = world.frameCount();
 }
 
+namespace {
+// Wakes every dynamic body whose bounds meet a box.
+struct WakeInBox : btBroadphaseAabbCallback {
+  const btCollisionObject* self = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o && o != self && !o->isStaticOrKinematicObject() && !o->isActive()) o->activate(true);
+    return true;
+  }
+};
+}  // namespace
+
+void Physics::Impl::wakeAround(BodyRecord& b) {
+  btRigidBody& body = *b.body;
+  b.movedThisStep = true;
+  if (body.getActivationState() != ACTIVE_TAG) body.forceActivationState(ACTIVE_TAG);
+  body.setDeactivationTime(0);
+  btVector3 lo, hi;
+  body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  WakeInBox wake;
+  wake.self = &body;
+  broadphase.aabbTest(lo - margin, hi + margin, wake);
+}
+
+void Physics::Impl::sleepStillKinematic() {
+  for (auto* b : bodyOrder) {
+    if (!b->isKinematic || !b->inWorld) continue;
+    btRigidBody& body = *b->body;
+    if (b->movedThisStep) {
+      b->movedThisStep = false;
+      continue;
+    }
+    // Standing still for a whole step: its velocity is zero and nothing it touches
+    // needs it awake; moving it wakes it again (wakeAround).
+    if (body.getActivationState() == ISLAND_SLEEPING) continue;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.forceActivationState(ISLAND_SLEEPING);
+  }
+}
+
 void Physics::Impl::writeBack() {
   for (auto* b : bodyOrder) {
     btRigidBody& body = *b->body;
@@ -538,6 +584,12 @@ bool Physics::layerCollisionIgnored(int a, int b) const {
 void Physics::syncTransforms() { impl_->sync(); }
 
 size_t Physics::bodyCount() const { return impl_->bodies.size(); }
+
+size_t Physics::awakeBodyCount() const {
+  size_t n = 0;
+  for (auto* b : impl_->bodyOrder) n += b->inWorld && b->body->isActive();
+  return n;
+}
 size_t Physics::colliderCount() const { return impl_->colliders.size(); }
 uint64_t Physics::stepCount() const { return impl_->steps; }
 
@@ -553,6 +605,7 @@ void Physics::onFixedStep(World&, float dt) {
     const Quat rot = b->moveRot.value_or(curRot);
     const Vec3 pos = b->movePos.value_or(curNodePos);
     t = toBt(pos + rot * b->relPos, rot * b->relRot);
+    if (b->isKinematic) im.wakeAround(*b);
     body.setWorldTransform(t);
     if (!b->isKinematic) {
       body.setInterpolationWorldTransform(t);
@@ -573,6 +626,7 @@ void Physics::onFixedStep(World&, float dt) {
     if (body.getDeactivationTime() >= kSleepDelay && body.getDeactivationTime() < gDeactivationTime)
       body.setDeactivationTime(gDeactivationTime + dt);
   }
+  im.sleepStillKinematic();
   im.writeBack();
   im.reportContacts();
   im.syncedFrame = ~0ull;  // nodes moved: the next query syncs again

@@ -80,6 +80,9 @@ class Physics : public Service {
 
   // ---- numbers
   size_t bodyCount() const;
+  // Bodies the simulation steps now (asleep ones, still kinematic ones among them,
+  // are not counted).
+  size_t awakeBodyCount() const;
   size_t colliderCount() const;
   uint64_t stepCount() const;
 

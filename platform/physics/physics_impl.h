@@ -98,6 +98,7 @@ struct BodyRecord {
   std::optional<Vec3> movePos;
   std::optional<Quat> moveRot;
   bool writeBackKinematic = false;  // a kinematic move this step is written to the node
+  bool movedThisStep = false;       // a kinematic body was moved since the last step
   Vec3 preStepVelocity{0, 0, 0};    // before the solver: what impacts are measured with
   Node* node() const { return rb->node(); }
   bool dynamic() const { return !isKinematic; }
@@ -176,6 +177,12 @@ struct Physics::Impl {
   void forgetPairs(const physics_detail::ColliderRecord* r);
   void sync();
   void syncBody(physics_detail::BodyRecord& b);
+  // A kinematic body about to move: wakes it and every body near where it is now, so
+  // that what rests on it does not stay asleep in the air.
+  void wakeAround(physics_detail::BodyRecord& b);
+  // Kinematic bodies that did not move in the step just taken go to sleep: a still
+  // one costs the solver and the broadphase nothing.
+  void sleepStillKinematic();
   void syncStandalone(physics_detail::ColliderRecord& r);
   void syncStandalones();
   void applySettings(physics_detail::BodyRecord& b);

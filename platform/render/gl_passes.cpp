@@ -182,7 +182,7 @@ void GlPasses::blit(const TextureRef& source, const Material& material, const Te
   d_.uniforms.uploadMaterial(*p, mg, *shader, target.get(), substitute, &source);
   glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(Mat4(1.0f)));
   glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
-  GlMesh& q = d_.resources.mesh(blitQuad_);
+  GlMesh& q = d_.resources.mesh(blitQuad_.get());
   glBindVertexArray(q.vao.get());
   glDrawElements(GL_TRIANGLES, q.count, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);

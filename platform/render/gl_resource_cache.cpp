@@ -24,11 +24,11 @@ void GlResourceCache::init() {
   tex1(clear_, c1);
 }
 
-GlMesh& GlResourceCache::mesh(const std::shared_ptr<const Mesh>& mesh) {
-  GlMesh& g = meshes_[mesh.get()];
+GlMesh& GlResourceCache::mesh(const Mesh* mesh) {
+  GlMesh& g = meshes_[mesh];
   if (!sameOwner(g.owner, mesh)) {
     g = GlMesh{};
-    g.owner = mesh;
+    g.owner = mesh->weak_from_this();
   }
   if (g.version == mesh->version() && g.vao) return g;
   if (!g.vao) {
@@ -138,11 +138,11 @@ void GlResourceCache::createTarget(GlTexture& g, int w, int h) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
 }
 
-GlMaterial& GlResourceCache::material(const std::shared_ptr<const Material>& m, const Shader* shader) {
-  GlMaterial& g = materials_[m.get()];
+GlMaterial& GlResourceCache::material(const Material* m, const Shader* shader) {
+  GlMaterial& g = materials_[m];
   if (!sameOwner(g.owner, m)) {
     g = GlMaterial{};
-    g.owner = m;
+    g.owner = m->weak_from_this();
   }
   if (g.version == m->version() && g.shader == shader) return g;
   g.values.clear();

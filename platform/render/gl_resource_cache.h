@@ -59,11 +59,11 @@ class GlResourceCache {
   void init();
 
   // Uploaded and current; a mesh whose indices point past its vertices gets count 0.
-  GlMesh& mesh(const std::shared_ptr<const Mesh>& mesh);
+  GlMesh& mesh(const Mesh* mesh);
   // Uploaded and current; a render target gets its framebuffer (cleared when new).
   GlTexture& texture(const TextureRef& t);
   // The material's values for `shader`'s properties.
-  GlMaterial& material(const std::shared_ptr<const Material>& m, const Shader* shader);
+  GlMaterial& material(const Material* m, const Shader* shader);
 
   // A new w x h RGBA8 texture to draw into (linear filtering, edges clamped).
   gl::Texture makeColorTexture(int w, int h);

@@ -4,6 +4,7 @@
 
 #include "platform/core/node.h"
 #include "platform/render/render_assets.h"
+#include "platform/render/ribbon.h"
 
 namespace fp {
 
@@ -93,48 +94,14 @@ void LineRenderer::buildRibbon(const Vec3& eye, const Vec3& viewForward, bool or
     out.touch();
     return;
   }
-  float length = 0;
-  for (size_t i = 1; i < pts.size(); ++i) length += glm::length(pts[i] - pts[i - 1]);
-  const float total = length > 0 ? length : 1;
-  const Vec3 planeNormal = alignment != LineAlignment::TransformZ ? kForward : node() ? node()->forward() : kForward;
-  out.vertices.resize(2 * pts.size());
-  float along = 0;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    if (i > 0) along += glm::length(pts[i] - pts[i - 1]);
-    const Vec3 prev = pts[i > 0 ? i - 1 : i];
-    const Vec3 next = pts[i + 1 < pts.size() ? i + 1 : i];
-    // Squared lengths against squared limits: the same tests without the roots.
-    constexpr float kTiny2 = 1e-8f * 1e-8f;
-    Vec3 tangent = next - prev;
-    if (glm::dot(tangent, tangent) < kTiny2) tangent = kRight;
-    tangent = glm::normalize(tangent);
-    const Vec3 toEye = eye - pts[i];
-    const Vec3 facing = alignment == LineAlignment::TransformZ ? planeNormal
-                        : orthographic                         ? -viewForward
-                                                               : toEye;
-    Vec3 side = glm::cross(tangent, facing);
-    if (glm::dot(side, side) < kTiny2) side = glm::cross(tangent, kUp);
-    if (glm::dot(side, side) < kTiny2) side = glm::cross(tangent, kRight);
-    side = glm::normalize(side);
-    const float t = along / total;
-    const float width = widthAt(t);
-    Color c = glm::mix(startColor, endColor, t);
-    const float onePixel = orthographic ? pixelSize : pixelSize * glm::length(toEye);
-    float half = width * 0.5f;
-    if (width > 0 && width < onePixel) {
-      half = onePixel * 0.5f;
-      c.a *= width / onePixel;
-    }
-    const Vec3 n = glm::dot(facing, facing) > 0 ? glm::normalize(facing) : -kForward;
-    out.vertices[2 * i] = {pts[i] - side * half, n, {t, 0}, c};
-    out.vertices[2 * i + 1] = {pts[i] + side * half, n, {t, 1}, c};
-  }
-  out.indices.resize(6 * (pts.size() - 1));
-  for (uint32_t i = 0; i + 1 < pts.size(); ++i) {
-    const uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
-    uint32_t* q = &out.indices[6 * i];
-    q[0] = a, q[1] = b, q[2] = d, q[3] = a, q[4] = d, q[5] = c;
-  }
+  out.vertices.clear();
+  out.indices.clear();
+  const Vec3 planeNormal = node() ? node()->forward() : kForward;
+  const RibbonView view{eye, viewForward, orthographic, pixelSize};
+  appendRibbon(
+      pts.data(), pts.size(), view, alignment == LineAlignment::TransformZ ? &planeNormal : nullptr,
+      [this](float t) { return widthAt(t); }, [this](float t) { return glm::mix(startColor, endColor, t); },
+      out.vertices, out.indices);
   out.touch();
 }
 

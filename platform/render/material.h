@@ -32,7 +32,7 @@ enum class BlendMode { Opaque, Transparent, Additive };
 class Material;
 using MaterialRef = std::shared_ptr<Material>;
 
-class Material {
+class Material : public std::enable_shared_from_this<Material> {
  public:
   // A null shader accepts every property (materials made without a render service).
   explicit Material(ShaderRef shader, std::string name = {});

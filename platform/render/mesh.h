@@ -26,7 +26,7 @@ struct Bounds {
   Vec3 extents() const { return (max - min) * 0.5f; }
 };
 
-class Mesh {
+class Mesh : public std::enable_shared_from_this<Mesh> {
  public:
   explicit Mesh(std::string name = {}) : name_(std::move(name)) {}
 

@@ -15,9 +15,11 @@
 #include "platform/core/node.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/line_batch.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png.h"
+#include "platform/render/ribbon.h"
 
 namespace fp {
 
@@ -95,7 +97,8 @@ void RenderService::addRenderer(RendererComponent& r) {
   e.ref = r.refAs<RendererComponent>();
   e.component = &r;
   e.line = dynamic_cast<LineRenderer*>(&r);
-  if (!e.line) e.mesh = dynamic_cast<MeshRenderer*>(&r);
+  if (!e.line) e.batch = dynamic_cast<LineBatch*>(&r);
+  if (!e.line && !e.batch) e.mesh = dynamic_cast<MeshRenderer*>(&r);
   rendererIndex_[&r] = renderers_.size();
   renderers_.push_back(std::move(e));
 }
@@ -241,6 +244,25 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
   opaqueKeys_.clear();
   transparentKeys_.clear();
   const Mat4 identity(1.0f);
+  const RibbonView ribbonView{v.eye, v.forward, v.orthographic, pixelSize};
+  // One item per material slot of a renderer; `casterKind`: solids, not lines.
+  auto add = [&](RendererComponent& r, const Mesh& mesh, const Material* slot, const Mat4& model,
+                 const Vec3& center, bool missingMesh, bool casterKind) {
+    const float dist = v.orthographic ? glm::dot(center - v.eye, v.forward) : glm::length(center - v.eye);
+    // NaN would break the ordering (such an item sorts as farthest); -0 equals 0.
+    const float sortDist = std::isnan(dist) ? std::numeric_limits<float>::infinity() : dist + 0.0f;
+    const Material& m = (!slot || missingMesh) ? *placeholder_ : *slot;
+    checkMaterial(m);
+    const int queue = m.renderQueue();
+    const auto index = static_cast<uint32_t>(unsorted_.size());
+    if (queue >= kTransparentQueue)
+      transparentKeys_.push_back({transparentOrder(queue, sortDist), index});
+    else
+      opaqueKeys_.push_back({queue, sortDist, m.shader().get(), &mesh, index});
+    unsorted_.push_back(DrawItem{&mesh, &m, model, dist, r.castShadows, r.receiveShadows});
+    if (v.light.shadows && r.castShadows && !m.transparent() && dist < kShadowDistance && casterKind)
+      casters_.push_back(unsorted_.back());
+  };
   for (RendererEntry& e : renderers_) {
     RendererComponent* r = e.component;
     if (!r) continue;
@@ -253,41 +275,34 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
     // the walk up the hierarchy that isActiveAndEnabled() makes is not needed here.
     Node* n = r->node();
     if (!n || !r->enabled() || !cam.cullingMask.contains(n->layer())) continue;
-    const MeshRef* mesh = nullptr;
+    if (e.batch) {
+      e.batch->buildRibbons(ribbonView, linePoints_);
+      for (const LineBatch::Group& g : e.batch->groups()) {
+        if (g.ribbon->indices.empty()) continue;
+        add(*r, *g.ribbon, g.draw.get(), identity, g.ribbon->bounds().center(), false, false);
+      }
+      continue;
+    }
+    const Mesh* mesh = nullptr;
     const Mat4* model = &identity;
     Vec3 center;
     bool missingMesh = false;
     if (e.line) {
       e.line->buildRibbon(v.eye, v.forward, v.orthographic, *e.line->ribbon(), pixelSize, linePoints_);
-      mesh = &e.line->ribbon();
-      if ((*mesh)->indices.empty()) continue;
-      center = (*mesh)->bounds().center();
+      mesh = e.line->ribbon().get();
+      if (mesh->indices.empty()) continue;
+      center = mesh->bounds().center();
     } else if (e.mesh) {
-      mesh = &e.mesh->drawMesh();
-      if (!*mesh) continue;
-      missingMesh = assets_.isPlaceholder(**mesh);
+      mesh = e.mesh->drawMesh().get();
+      if (!mesh) continue;
+      missingMesh = assets_.isPlaceholder(*mesh);
       model = &n->worldMatrix();
-      center = Vec3(*model * Vec4((*mesh)->bounds().center(), 1));
+      center = Vec3(*model * Vec4(mesh->bounds().center(), 1));
     } else {
       continue;
     }
-    const float dist = v.orthographic ? glm::dot(center - v.eye, v.forward) : glm::length(center - v.eye);
-    // NaN would break the ordering (such an item sorts as farthest); -0 equals 0.
-    const float sortDist = std::isnan(dist) ? std::numeric_limits<float>::infinity() : dist + 0.0f;
     const bool casterKind = !e.line;
-    auto pass = [&](const MaterialRef& slot) {
-      const MaterialRef& m = (!slot || missingMesh) ? placeholder_ : slot;
-      checkMaterial(*m);
-      const int queue = m->renderQueue();
-      const auto index = static_cast<uint32_t>(unsorted_.size());
-      if (queue >= kTransparentQueue)
-        transparentKeys_.push_back({transparentOrder(queue, sortDist), index});
-      else
-        opaqueKeys_.push_back({queue, sortDist, m->shader().get(), mesh->get(), index});
-      unsorted_.push_back(DrawItem{*mesh, m, *model, dist, r->castShadows, r->receiveShadows});
-      if (v.light.shadows && r->castShadows && !m->transparent() && dist < kShadowDistance && casterKind)
-        casters_.push_back(unsorted_.back());
-    };
+    auto pass = [&](const MaterialRef& slot) { add(*r, *mesh, slot.get(), *model, center, missingMesh, casterKind); };
     if (r->forEachDrawMaterial(pass) == 0) {
       world_.log().warningOnce("no-material:" + n->path(), "renderer on '" + n->path() + "' has no material; drawing magenta");
       pass(nullptr);

@@ -30,6 +30,7 @@ namespace fp {
 
 class Camera;
 class Light;
+class LineBatch;
 class LineRenderer;
 class MeshRenderer;
 class RendererComponent;
@@ -101,6 +102,7 @@ class RenderService : public Service {
     Ref<RendererComponent> ref;
     RendererComponent* component = nullptr;  // valid while `ref` is alive
     LineRenderer* line = nullptr;
+    LineBatch* batch = nullptr;
     MeshRenderer* mesh = nullptr;
   };
   // What the draw order compares, with the item's place in the gathered list (ties

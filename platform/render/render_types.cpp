@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/line_batch.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -106,6 +107,7 @@ void registerRenderTypes(Registry& registry) {
 
   registry.add<MeshRenderer, RendererComponent>("MeshRenderer").setting("mesh", &MeshRenderer::mesh);
 
+  registry.add<LineBatch, RendererComponent>("LineBatch");
   registry.add<LineRenderer, RendererComponent>("LineRenderer")
       .setting("positions", &LineRenderer::positions)
       .setting("useWorldSpace", &LineRenderer::useWorldSpace)

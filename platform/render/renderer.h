@@ -50,9 +50,12 @@ struct ViewDesc {
   Color ambient{0.3f, 0.3f, 0.3f, 1};
 };
 
+// One thing to draw. Plain pointers: the meshes and materials belong to the renderers
+// (or the render assets), which outlive the frame that lists them, so building the list
+// touches no reference counts.
 struct DrawItem {
-  std::shared_ptr<const Mesh> mesh;
-  std::shared_ptr<const Material> material;
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
   Mat4 model{1.0f};
   float distance = 0;  // from the eye, for sorting
   bool castShadows = true;

@@ -15,6 +15,13 @@ bool sameOwner(const std::weak_ptr<A>& w, const std::shared_ptr<B>& s) {
   return !w.owner_before(s) && !s.owner_before(w) && !w.expired();
 }
 
+// The same for an entry found by the address of `p`: while the object it holds is
+// alive nothing else can live at that address, so it is `p` exactly when it has not gone.
+template <class A, class B>
+bool sameOwner(const std::weak_ptr<A>& w, B*) {
+  return !w.expired();
+}
+
 // Erases the entries of a map of records with a weak `owner` whose owner has gone.
 template <class Map>
 void eraseGone(Map& map) {

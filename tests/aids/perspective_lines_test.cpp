@@ -11,6 +11,7 @@
 #include "frame/register_frame_types.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/render/line_batch.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/null_renderer.h"
@@ -96,12 +97,11 @@ TEST(Cross, LinesRunAwayFromTheViewerAndFadeWithTheSettingsColour) {
   const Vec3 eye = lw.viewer()->position();
   for (auto& c : add->crosses()) {
     auto* cross = c->getComponent<Cross>();
-    ASSERT_EQ(cross->lines.size(), 3u);
+    ASSERT_EQ(cross->lineCount(), 3u);
     EXPECT_EQ(cross->lineColor, Color(0.2f, 0.3f, 0.4f, 1));
-    for (auto& l : cross->lines) {
-      auto* line = l->getComponent<LineRenderer>();
-      ASSERT_EQ(line->positions.size(), 2u);
-      const auto world = line->worldPositions();
+    for (size_t i = 0; i < cross->lineCount(); ++i) {
+      const auto world = cross->worldPoints(i);
+      ASSERT_EQ(world.size(), 2u);
       const Vec3 corner = c->position();
       // One end stops short (0.3 plus what the curve gives) on the viewer's side; the
       // other runs far away from the viewer.
@@ -112,34 +112,115 @@ TEST(Cross, LinesRunAwayFromTheViewerAndFadeWithTheSettingsColour) {
       EXPECT_LT(glm::length(nearEnd - corner), 12);
       const Vec3 dir = glm::normalize(farEnd - corner);
       EXPECT_LE(glm::dot(dir, glm::normalize(eye - corner)), 1e-4f);
-      const float f = distanceFactor(glm::length(eye - l->position()));
-      const Color col = line->material(0)->getColor("_albedoColor");
+      const float f = distanceFactor(glm::length(eye - c->position()));
+      const Color col = cross->colour(i);
       EXPECT_NEAR(col.a, f, 1e-4f);
       EXPECT_NEAR(col.r, 0.2f, 1e-6f);
-      EXPECT_NEAR(line->widthMultiplier, 0.2f * lerpClamped(5, 1, f) * 2, 1e-5f);
+      EXPECT_NEAR(cross->widthMultiplier(i), 0.2f * lerpClamped(5, 1, f) * 2, 1e-5f);
+      // The drawn width: the template's line width times the multiplier.
+      EXPECT_NEAR(cross->batch()->width(cross->line(i)), 0.05f * cross->widthMultiplier(i), 1e-6f);
     }
   }
-  // Every line has its own material instance.
+  // Every line has its own colour: colouring one leaves the others as they are.
   auto* c0 = add->crosses()[0]->getComponent<Cross>();
-  EXPECT_NE(c0->lines[0]->getComponent<LineRenderer>()->material(0), c0->lines[1]->getComponent<LineRenderer>()->material(0));
+  const Color before = c0->colour(1);
+  c0->batch()->setColor(c0->line(0), colors::red);
+  EXPECT_EQ(c0->colour(1), before);
+  EXPECT_EQ(c0->colour(0), colors::red);
 }
 
 TEST(Cross, LinesFollowTheViewerEachFrame) {
   LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
   auto* cross = lw.tw->find("Box")->getComponent<AddCross>()->crosses()[0]->getComponent<Cross>();
-  auto* line = cross->lines[2]->getComponent<LineRenderer>();  // along the box's z
+  // Line 2 runs along the box's z.
   lw.viewer()->setPosition({0, 0, -10});
   lw.tw.step(1);
-  EXPECT_LT(line->positions[0].z, 0);  // the short end on the viewer's side (-z)
-  EXPECT_GT(line->positions[1].z, 80);
+  EXPECT_LT(cross->localPoint(2, 0).z, 0);  // the short end on the viewer's side (-z)
+  EXPECT_GT(cross->localPoint(2, 1).z, 80);
   lw.viewer()->setPosition({0, 0, 10});
   lw.tw.step(1);
-  EXPECT_GT(line->positions[0].z, 0);  // the short end has swapped sides
-  EXPECT_LT(line->positions[1].z, -80);
+  EXPECT_GT(cross->localPoint(2, 0).z, 0);  // the short end has swapped sides
+  EXPECT_LT(cross->localPoint(2, 1).z, -80);
   cross->UpdateNearClipping = false;
   cross->UpdateLines();
-  EXPECT_EQ(line->positions[0], Vec3(0, 0, -100));
-  EXPECT_EQ(line->positions[1], Vec3(0, 0, 100));
+  EXPECT_EQ(cross->localPoint(2, 0), Vec3(0, 0, -100));
+  EXPECT_EQ(cross->localPoint(2, 1), Vec3(0, 0, 100));
+  // What is drawn follows: the batch's points are the line's, placed at the corner.
+  const auto world = cross->worldPoints(2);
+  EXPECT_NEAR(glm::length(world[0] - (cross->node()->position() + Vec3(0, 0, -100))), 0, 1e-3f);
+}
+
+// One cross line along z at the origin, with a flat fall-off curve (the near end stops
+// 0.3 from the corner): its ends and width at known eye points, one frame each. The
+// batch keeps the same line and rewrites it in place.
+TEST(Cross, BatchUpdatesInPlaceAsTheViewerMoves) {
+  LinesWorld lw(nlohmann::json::array(
+      {{{"name", "Corner"},
+        {"components",
+         {{{"type", "Cross"}, {"lineRotations", {{0, 0, 0}}}, {"lineMaterial", "material:PerspectiveLine"}}}}}}));
+  lw.settings().SetPerspectiveLineWidth(1);
+  auto* cross = lw.tw->find("Corner")->getComponent<Cross>();
+  ASSERT_EQ(cross->lineCount(), 1u);
+  LineBatch* batch = cross->batch();
+  ASSERT_NE(batch, nullptr);
+  const LineBatch::Handle handle = cross->line(0);
+  struct Row {
+    Vec3 eye;
+    Vec3 p0, p1;           // world ends
+    float widthMultiplier;  // 0.2 x lerp(5, 1, 0.99^(d^2))
+  };
+  const Row rows[] = {
+      {{0, 0, -10}, {0, 0, -0.3f}, {0, 0, 100}, 0.70718f},  // behind: the far end runs +z
+      {{0, 0, 5}, {0, 0, 0.3f}, {0, 0, -100}, 0.37774f},    // in front: it swaps
+      {{3, 0, 0}, {0, 0, 0.3f}, {0, 0, -100}, 0.26919f},    // beside: dot 0 counts as in front
+      {{0, 0, -30}, {0, 0, -0.3f}, {0, 0, 100}, 0.99991f},  // far away: five times as wide
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "eye " << r.eye.x << " " << r.eye.y << " " << r.eye.z);
+    lw.viewer()->setPosition(r.eye);
+    lw.tw.step(1);
+    ASSERT_EQ(cross->line(0), handle);
+    EXPECT_EQ(batch->lineCount(), 1u);
+    const auto pts = batch->worldPoints(handle);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_NEAR(glm::length(pts[0] - r.p0), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(pts[1] - r.p1), 0, 1e-4f);
+    EXPECT_NEAR(cross->widthMultiplier(0), r.widthMultiplier, 2e-5f);
+    EXPECT_NEAR(batch->width(handle), 0.05f * r.widthMultiplier, 1e-5f);
+    // The drawn ribbon is that one line: two points, one quad.
+    const auto& items = lw.render->renderer().stats().drawCalls;
+    EXPECT_EQ(items, 1);
+    EXPECT_EQ(batch->groups().at(0).ribbon->indices.size(), 6u);
+  }
+}
+
+// The lines a frame draws: quads of every line ribbon drawn (lines of two points).
+size_t drawnLineQuads(const NullRenderer& r) {
+  size_t quads = 0;
+  for (const auto& v : r.lastFrame())
+    for (const auto& item : v.items)
+      if (item.mesh && item.material && item.material->transparent()) quads += item.mesh->indices.size() / 6;
+  return quads;
+}
+
+TEST(AddCross, AddingAndRemovingAnObjectAddsAndRemovesExactlyItsLines) {
+  LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
+  auto& null = static_cast<NullRenderer&>(lw.render->renderer());
+  lw.tw.step(1);
+  EXPECT_EQ(drawnLineQuads(null), 24u);  // 8 corners, 3 lines each
+  auto box = boxWithCrosses({3, 0, 0});
+  box["name"] = "Second";
+  lw.tw->assets().addTemplate("LinedBox", box);
+  std::string err;
+  ASSERT_NE(lw.tw->instantiate(*lw.tw->assets().templateFile("LinedBox", &err)), nullptr) << err;
+  lw.tw.step(1);
+  EXPECT_EQ(drawnLineQuads(null), 48u);
+  lw.tw->destroy(lw.tw->find("Box"));
+  lw.tw.step(2);
+  EXPECT_EQ(drawnLineQuads(null), 24u);
+  size_t lines = 0;
+  for (auto* b : lw.tw->findObjectsOfType<LineBatch>()) lines += b->lineCount();
+  EXPECT_EQ(lines, 24u);
 }
 
 nlohmann::json circleNode(bool diagonals, bool ticks = false) {
@@ -159,21 +240,23 @@ TEST(AddCircle, BuildsTheCircleInItsSquare) {
   LinesWorld lw(nlohmann::json::array({circleNode(true, true)}));
   auto* c = lw.tw->find("Circle")->getComponent<AddCircle>();
   ASSERT_NE(c->circle(), nullptr);
-  auto* circle = c->circle()->getComponent<LineRenderer>();
+  const auto* circle = c->circle();
   EXPECT_TRUE(circle->loop);
-  EXPECT_EQ(circle->positions.size(), 64u);
+  EXPECT_EQ(circle->points.size(), 64u);
+  EXPECT_EQ(c->batch()->points(circle->handle).size(), 64u);
   EXPECT_EQ(c->outerLines().size(), 4u);
   EXPECT_EQ(c->diagonalLines().size(), 4u);  // centre cross and diagonals
   // The sides touch the circle: at r along their offset, running along the square.
   for (size_t i = 0; i < 4; ++i) {
-    Node* side = c->outerLines()[i].get();
-    EXPECT_NEAR(glm::length(side->localPosition() - kCircleBorders[i] * 2.0f), 0, 1e-5f);
-    EXPECT_NEAR(glm::dot(side->forward(), kCircleBorders[i]), 0, 1e-5f);
+    const auto& side = c->outerLines()[i];
+    EXPECT_NEAR(glm::length(side.localPosition - kCircleBorders[i] * 2.0f), 0, 1e-5f);
+    EXPECT_NEAR(glm::dot(c->worldForward(side), kCircleBorders[i]), 0, 1e-5f);
   }
   // Diagonals reach the square's corners; each has two ticks.
-  auto* diag = c->diagonalLines()[2]->getComponent<LineRenderer>();
-  EXPECT_NEAR(diag->positions[1].z, 2 * 1.4142135f, 1e-5f);
-  EXPECT_EQ(c->diagonalLines()[2]->childCount(), 2u);
+  const auto& diag = c->diagonalLines()[2];
+  EXPECT_NEAR(diag.points[1].z, 2 * 1.4142135f, 1e-5f);
+  EXPECT_NEAR(glm::length(c->worldPoints(diag)[1] - c->worldPosition(diag)), 2 * 1.4142135f, 1e-5f);
+  EXPECT_EQ(diag.ticks.size(), 2u);
   EXPECT_EQ(c->circleColor(), Color(0.05f, 0.05f, 0.1f, 0.8f));
 }
 
@@ -181,11 +264,11 @@ TEST(AddCircle, SidesRunAwayFromTheViewer) {
   LinesWorld lw(nlohmann::json::array({circleNode(true)}));
   auto* c = lw.tw->find("Circle")->getComponent<AddCircle>();
   for (auto& s : c->outerLines()) {
-    auto* line = s->getComponent<LineRenderer>();
-    const auto world = line->worldPositions();
-    const bool firstFar = glm::length(world[0] - s->position()) > glm::length(world[1] - s->position());
+    const auto world = c->worldPoints(s);
+    const Vec3 at = c->worldPosition(s);
+    const bool firstFar = glm::length(world[0] - at) > glm::length(world[1] - at);
     const Vec3 farEnd = firstFar ? world[0] : world[1];
-    if (std::abs(glm::dot(s->forward(), Vec3(0, 0, 1))) < 0.5f) continue;  // across the view
+    if (std::abs(glm::dot(c->worldForward(s), Vec3(0, 0, 1))) < 0.5f) continue;  // across the view
     EXPECT_GT(farEnd.z, 100);  // the viewer is at z = -10
   }
 }
@@ -196,8 +279,8 @@ TEST(AddCircle, WithoutDiagonalsTheCentreCrossIsNeverFaded) {
   ASSERT_EQ(c->diagonalLines().size(), 2u);
   lw.viewer()->setPosition({0, 0, -100});
   lw.tw.step(2);
-  for (auto& d : c->diagonalLines()) EXPECT_FLOAT_EQ(d->getComponent<LineRenderer>()->widthMultiplier, 0.01f);
-  EXPECT_GT(c->outerLines()[0]->getComponent<LineRenderer>()->widthMultiplier, 0.029f);
+  for (auto& d : c->diagonalLines()) EXPECT_FLOAT_EQ(c->width(d), 0.01f);
+  EXPECT_GT(c->width(c->outerLines()[0]), 0.029f);
 }
 
 TEST(CircleLookAtCamera, OnlyHeadingKeepsTheCircleUpright) {

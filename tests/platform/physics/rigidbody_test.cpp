@@ -65,6 +65,39 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsNodeAndPushes) {
   EXPECT_GT(crate->node()->position().x, 1.5f);    // pushed ahead of it
 }
 
+// A crate asleep on a still kinematic platform: nothing is stepped. Whichever way the
+// platform then moves, the crate wakes and follows (falls after it, or is carried up).
+TEST_F(RigidbodyTest, AStillKinematicBodySleepsAndWakesTheBodyRestingOnItWhenItMoves) {
+  struct Move {
+    const char* what;
+    Vec3 by;  // each step, for `steps` steps
+    int steps;
+    float crateYAfter;  // where the crate's centre ends up, roughly
+  };
+  for (const Move& m : {Move{"down at once", {0, -0.6f, 0}, 1, 0.4f}, Move{"up slowly", {0, 0.01f, 0}, 30, 1.3f}}) {
+    SCOPED_TRACE(m.what);
+    Node* platform = node(std::string("Platform ") + m.what, {20.0f * (m.by.y > 0), 0, 0});
+    platform->addComponent<BoxCollider>()->size = Vec3(4, 1, 4);
+    Rigidbody* kin = platform->addComponent<Rigidbody>();
+    kin->isKinematic = true;
+    Rigidbody* crate = dynamicBox(std::string("Crate ") + m.what, platform->position() + Vec3(0, 1, 0));
+    w.runFor(3);
+    ASSERT_TRUE(crate->isSleeping());
+    EXPECT_EQ(physics->awakeBodyCount(), 0u);  // the still platform sleeps too
+    platform->setPosition(platform->position() + m.by);
+    w.step();
+    EXPECT_FALSE(crate->isSleeping());
+    for (int i = 1; i < m.steps; ++i) {
+      platform->setPosition(platform->position() + m.by);
+      w.step();
+    }
+    w.runFor(1);
+    EXPECT_NEAR(crate->node()->position().y, m.crateYAfter, 0.05f);
+    platform->setActive(false);
+    crate->node()->setActive(false);
+  }
+}
+
 TEST_F(RigidbodyTest, MovingADynamicNodeTeleportsTheBody) {
   Rigidbody* rb = dynamicBox("Crate", {0, 0, 0});
   rb->useGravity = false;

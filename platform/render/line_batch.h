@@ -1,0 +1,95 @@
+// LineBatch: many lines of one owner drawn as one camera-facing ribbon mesh per
+// material, instead of one node, renderer and material each. Each line is a polyline
+// (open or closed) in the batch node's own space with one width and one colour; the
+// colour travels in the vertex colours, which multiply the material's own colour (the
+// batch draws with a copy of each material whose colour is white, so a line coloured c
+// looks as a line renderer with c in its own material instance does).
+//
+// Lines are added and removed through handles; their points, width and colour are
+// written in place, so a frame that moves every line allocates nothing. The render
+// service rebuilds the ribbons once per camera. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer_component.h"
+
+namespace fp {
+
+struct RibbonView;
+
+class LineBatch : public RendererComponent {
+ public:
+  using Handle = uint32_t;
+  static constexpr Handle kNoLine = ~0u;
+
+  // A new line of `pointCount` points (at the origin) drawn with `material` (nullptr:
+  // the batch's own material, else the unlit line material). Its colour starts as the
+  // material's "_albedoColor"; its width as 0.05.
+  Handle addLine(size_t pointCount, const MaterialRef& material = nullptr, bool loop = false);
+  void removeLine(Handle h);
+  bool contains(Handle h) const { return h < lines_.size() && lines_[h].used; }
+  // Lines in use.
+  size_t lineCount() const { return used_; }
+
+  // ---- a line's look, in the batch node's space (unknown handles are ignored)
+  void setPoints(Handle h, const Vec3* points, size_t count);
+  void setPoint(Handle h, size_t i, const Vec3& p);
+  void setWidth(Handle h, float width);
+  void setColor(Handle h, const Color& c);
+  void setVisible(Handle h, bool visible);
+  const std::vector<Vec3>& points(Handle h) const;
+  float width(Handle h) const;
+  Color color(Handle h) const;
+  bool visible(Handle h) const;
+  // A name for the dump (the owner's path and the line's name, say).
+  void setName(Handle h, std::string name);
+  // The line's points in world space.
+  std::vector<Vec3> worldPoints(Handle h) const;
+  // World space to the batch node's space (kept until the node moves).
+  const Mat4& fromWorld() const;
+
+  // ---- for the render service
+  struct Group {
+    MaterialRef source;  // the material the lines asked for
+    MaterialRef draw;    // the copy the batch draws with (colour white)
+    MeshRef ribbon = std::make_shared<Mesh>("line batch");
+    size_t lines = 0;
+  };
+  // Rebuilds every group's ribbon for one camera.
+  void buildRibbons(const RibbonView& view, std::vector<Vec3>& scratch);
+  const std::vector<Group>& groups() const { return groups_; }
+
+  Bounds worldBounds() override;
+  void dumpState(nlohmann::json& out) const override;
+
+ protected:
+  MaterialRef defaultMaterial() override;
+
+ private:
+  struct Line {
+    std::vector<Vec3> points;
+    std::string name;
+    float width = 0.05f;
+    Color color{1, 1, 1, 1};
+    uint32_t group = 0;
+    bool loop = false;
+    bool visible = true;
+    bool used = false;
+  };
+  uint32_t groupFor(const MaterialRef& m);
+
+  mutable Mat4 fromWorld_{1.0f};
+  mutable uint64_t fromWorldVersion_ = ~0ull;
+  std::vector<Line> lines_;
+  std::vector<Handle> free_;
+  std::vector<Group> groups_;
+  size_t used_ = 0;
+};
+
+}  // namespace fp

@@ -9,6 +9,7 @@
 #include "course/register_course_types.h"
 #include "frame/main_settings.h"
 #include "frame/register_frame_types.h"
+#include "platform/core/colors.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/render/line_batch.h"

@@ -17,6 +17,8 @@ void GlBatcher::applyStates(const Material& m) {
   state_.setBlend(m.blend());
   state_.setDepthWrite(!m.transparent());
   state_.setCull(m.cullBackFaces());
+  state_.setDepthAlways(!m.depthTest());
+  state_.setDepthOffset(m.depthOffset());
 }
 
 void GlBatcher::drawItem(const DrawItem& item, const ViewDesc& view, const Mat4& viewProj, bool shadowPass) {
@@ -81,7 +83,7 @@ bool GlBatcher::sameBatch(const DrawItem& a, const DrawItem& b, bool shadowPass,
   const Material& ma = *a.material;
   const Material& mb = *b.material;
   if (mb.shader().get() != shader || ma.blend() != mb.blend() || ma.cullBackFaces() != mb.cullBackFaces() ||
-      a.receiveShadows != b.receiveShadows)
+      ma.depthTest() != mb.depthTest() || ma.depthOffset() != mb.depthOffset() || a.receiveShadows != b.receiveShadows)
     return false;
   if (&ma == &mb) return true;
   const GlMaterial& ga = resources_.material(a.material, shader);

@@ -66,6 +66,7 @@ void GlPasses::shadowPass(const ViewDesc& view, const std::vector<DrawItem>& cas
   d_.uniforms.beginView();
   d_.batcher.drawList(casters, view, view.light.shadowViewProj, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  d_.state.forgetDepthOffset();
   d_.uniforms.beginView();
 }
 
@@ -93,6 +94,9 @@ void GlPasses::drawView(const ViewDesc& view, const std::vector<DrawItem>& items
   v.light.shadows = shadows;
   const Mat4 viewProj = view.projection * view.view;
   d_.batcher.drawList(items, v, viewProj, false);
+  // What comes after (canvases, blits) draws with the usual depth rules.
+  d_.state.setDepthAlways(false);
+  d_.state.setDepthOffset(0);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }

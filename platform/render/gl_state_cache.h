@@ -33,7 +33,8 @@ class GlStateCache {
   void reset() {
     bound_.fill(0);
     usedProgram_ = 0;
-    blendState_ = cullState_ = depthWriteState_ = -1;
+    blendState_ = cullState_ = depthWriteState_ = depthAlwaysState_ = -1;
+    depthOffset_ = kUnknownOffset;
     boundBlock_ = 0;
   }
 
@@ -87,6 +88,26 @@ class GlStateCache {
     glDepthMask(on ? GL_TRUE : GL_FALSE);
   }
 
+  // Depth test that always passes (true) or the usual nearer-or-equal (false).
+  void setDepthAlways(bool on) {
+    if (depthAlwaysState_ == static_cast<int>(on)) return;
+    depthAlwaysState_ = on;
+    glDepthFunc(on ? GL_ALWAYS : GL_LEQUAL);
+  }
+  // Surfaces pulled towards the viewer by `steps` depth steps (0: not at all).
+  void setDepthOffset(float steps) {
+    if (depthOffset_ == steps) return;
+    depthOffset_ = steps;
+    if (steps == 0) {
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    } else {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.0f, -steps);
+    }
+  }
+  // The offset was set with GL directly (the shadow pass).
+  void forgetDepthOffset() { depthOffset_ = kUnknownOffset; }
+
   void bindMaterialBlock(GLuint buffer) {
     if (boundBlock_ == buffer) return;
     glBindBufferBase(GL_UNIFORM_BUFFER, kMaterialBinding, buffer);
@@ -98,7 +119,9 @@ class GlStateCache {
  private:
   std::array<GLuint, 16> bound_{};
   GLuint usedProgram_ = 0;
-  int blendState_ = -1, cullState_ = -1, depthWriteState_ = -1;
+  static constexpr float kUnknownOffset = -1e30f;
+  int blendState_ = -1, cullState_ = -1, depthWriteState_ = -1, depthAlwaysState_ = -1;
+  float depthOffset_ = kUnknownOffset;
   GLuint boundBlock_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/render/material.h"
 
+#include <cmath>
+
 namespace fp {
 
 const char* propertyTypeName(PropertyType t) {
@@ -37,6 +39,8 @@ MaterialRef Material::clone(std::string name) const {
   m->blend_ = blend_;
   m->renderQueue_ = renderQueue_;
   m->cullBackFaces_ = cullBackFaces_;
+  m->depthTest_ = depthTest_;
+  m->depthOffset_ = depthOffset_;
   return m;
 }
 
@@ -142,6 +146,16 @@ void Material::setRenderQueue(int q) {
 
 void Material::setCullBackFaces(bool on) {
   cullBackFaces_ = on;
+  ++version_;
+}
+
+void Material::setDepthTest(bool on) {
+  depthTest_ = on;
+  ++version_;
+}
+
+void Material::setDepthOffset(float steps) {
+  depthOffset_ = std::isfinite(steps) ? steps : 0;
   ++version_;
 }
 

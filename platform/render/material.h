@@ -75,6 +75,13 @@ class Material : public std::enable_shared_from_this<Material> {
   // Two-sided materials (quads seen from both sides, lines) turn culling off.
   bool cullBackFaces() const { return cullBackFaces_; }
   void setCullBackFaces(bool on);
+  // False: drawn over whatever is in front (signs that must never sink into the scene).
+  bool depthTest() const { return depthTest_; }
+  void setDepthTest(bool on);
+  // Pulls the surfaces towards the viewer by this many depth steps, so lines drawn on a
+  // face (a circle on a cylinder's top) win over the face instead of fighting with it.
+  float depthOffset() const { return depthOffset_; }
+  void setDepthOffset(float steps);
 
   // Grows with every change; the renderer refreshes what it caches from it.
   uint64_t version() const { return version_; }
@@ -98,6 +105,8 @@ class Material : public std::enable_shared_from_this<Material> {
   BlendMode blend_ = BlendMode::Opaque;
   int renderQueue_ = 2000;
   bool cullBackFaces_ = true;
+  bool depthTest_ = true;
+  float depthOffset_ = 0;
   uint64_t version_ = 1;
   uint64_t namesVersion_ = 1;  // the shader or the names in values_ changed
   mutable const void* checker_ = nullptr;

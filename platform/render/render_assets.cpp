@@ -1,6 +1,7 @@
 #include "platform/render/render_assets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -189,6 +190,18 @@ MaterialRef RenderAssets::materialFromJson(const nlohmann::json& j, const std::s
       m->setCullBackFaces(j["cull"].get<bool>());
     else
       log_.warning(where + ": /cull: expected true or false");
+  }
+  if (j.contains("depthTest")) {
+    if (j["depthTest"].is_boolean())
+      m->setDepthTest(j["depthTest"].get<bool>());
+    else
+      log_.warning(where + ": /depthTest: expected true or false");
+  }
+  if (j.contains("depthOffset")) {
+    if (j["depthOffset"].is_number() && std::isfinite(j["depthOffset"].get<double>()))
+      m->setDepthOffset(j["depthOffset"].get<float>());
+    else
+      log_.warning(where + ": /depthOffset: expected a number of depth steps");
   }
   const auto& props = j.contains("properties") ? j["properties"] : nlohmann::json::object();
   if (!props.is_object()) {

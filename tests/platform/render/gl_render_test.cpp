@@ -159,6 +159,39 @@ TEST_F(GlRender, SlantedEdgesAreSmoothed) {
   EXPECT_GT(between, 40) << "a hard edge has no shades between black and white";
 }
 
+// A sign whose material does not test depth is drawn over the wall in front of it; with
+// the usual depth test the wall hides it.
+TEST_F(GlRender, ASignWithoutDepthTestShowsThroughWhatIsInFront) {
+  Camera* cam = skyCamera({0, 0, -5}, {0, 0, 0});
+  unlitSolid("box", {0, 0, 0}, {0, 1, 0, 1}, false, {3, 3, 0.2f});
+  MeshRenderer* sign = unlitSolid("sphere", {0, 0, 4}, {1, 0, 0, 1});
+  const Vec3 centre = cam->worldToScreenPoint({0, 0, 0});
+  EXPECT_TRUE(test::near(at(frame(), centre), {0, 1, 0, 1})) << "behind the wall";
+  sign->material(0)->setDepthTest(false);
+  sign->material(0)->setRenderQueue(4000);
+  EXPECT_TRUE(test::near(at(frame(), centre), {1, 0, 0, 1})) << "drawn over the wall";
+}
+
+// A flat quad lying exactly on a box's front face: with a depth offset it wins over the
+// face at every pixel instead of fighting with it.
+TEST_F(GlRender, ADepthOffsetLetsAShapeOnAFaceWin) {
+  Camera* cam = skyCamera({0.3f, 0.4f, -5}, {4, -3, 0});
+  unlitSolid("box", {0, 0, 0}, {0, 1, 0, 1}, false, {2, 2, 2});
+  MeshRenderer* decal = unlitSolid("quad", {0, 0, -1}, {1, 0, 0, 1}, false, {1.5f, 1.5f, 1});
+  decal->material(0)->setCullBackFaces(false);
+  decal->material(0)->setDepthOffset(4);
+  const Image img = frame();
+  int red = 0, green = 0;
+  for (float x = -0.6f; x <= 0.6f; x += 0.05f)
+    for (float y = -0.6f; y <= 0.6f; y += 0.05f) {
+      const Color c = at(img, cam->worldToScreenPoint({x, y, -1}));
+      if (test::near(c, {1, 0, 0, 1})) ++red;
+      if (test::near(c, {0, 1, 0, 1})) ++green;
+    }
+  EXPECT_GT(red, 500);
+  EXPECT_EQ(green, 0) << "the face shows through the shape lying on it";
+}
+
 TEST_F(GlRender, ScreenshotPngRoundTrip) {
   skyCamera();
   rw->solid("sphere", {0, 1, 0}, {0.2f, 0.4f, 0.9f, 1});

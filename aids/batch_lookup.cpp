@@ -8,8 +8,9 @@ namespace fp {
 LineBatch& lineBatchFor(Node& n) {
   if (auto* b = n.getComponentInParent<LineBatch>()) return *b;
   auto* b = n.addComponent<LineBatch>();
-  // Construction lines neither cast nor take shadows.
+  // Construction lines neither cast nor take shadows, and stay thin lines up close.
   b->castShadows = b->receiveShadows = false;
+  b->maxPixelWidth = kConstructionLineMaxPixels;
   return *b;
 }
 

@@ -10,4 +10,7 @@ class Node;
 // The line batch on `n` or its nearest parent that has one; else a new one on `n`.
 LineBatch& lineBatchFor(Node& n);
 
+// The widest perspective lines are drawn, in pixels of a 1080-pixel view.
+inline constexpr float kConstructionLineMaxPixels = 3;
+
 }  // namespace fp

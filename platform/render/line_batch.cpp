@@ -128,7 +128,7 @@ void LineBatch::buildRibbons(const RibbonView& view, std::vector<Vec3>& scratch)
     const Color c = l.color;
     appendRibbon(
         scratch.data(), scratch.size(), view, nullptr, [w](float) { return w; }, [c](float) { return c; }, out.vertices,
-        out.indices);
+        out.indices, maxPixelWidth);
   }
   for (auto& g : groups_) g.ribbon->touch();
 }

@@ -28,6 +28,10 @@ class LineBatch : public RendererComponent {
   using Handle = uint32_t;
   static constexpr Handle kNoLine = ~0u;
 
+  // The widest a line may be drawn, in pixels of a 1080-pixel view (0: no limit): lines
+  // that thicken as the viewer nears them stay lines.
+  float maxPixelWidth = 0;
+
   // A new line of `pointCount` points (at the origin) drawn with `material` (nullptr:
   // the batch's own material, else the unlit line material). Its colour starts as the
   // material's "_albedoColor"; its width as 0.05.

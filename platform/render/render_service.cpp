@@ -244,7 +244,7 @@ void RenderService::drawCamera(Camera& cam, const Light* light) {
   opaqueKeys_.clear();
   transparentKeys_.clear();
   const Mat4 identity(1.0f);
-  const RibbonView ribbonView{v.eye, v.forward, v.orthographic, pixelSize};
+  const RibbonView ribbonView{v.eye, v.forward, v.orthographic, pixelSize, viewHeight};
   // One item per material slot of a renderer; `casterKind`: solids, not lines.
   auto add = [&](RendererComponent& r, const Mesh& mesh, const Material* slot, const Mat4& model,
                  const Vec3& center, bool missingMesh, bool casterKind) {

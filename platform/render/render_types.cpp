@@ -107,7 +107,7 @@ void registerRenderTypes(Registry& registry) {
 
   registry.add<MeshRenderer, RendererComponent>("MeshRenderer").setting("mesh", &MeshRenderer::mesh);
 
-  registry.add<LineBatch, RendererComponent>("LineBatch");
+  registry.add<LineBatch, RendererComponent>("LineBatch").setting("maxPixelWidth", &LineBatch::maxPixelWidth);
   registry.add<LineRenderer, RendererComponent>("LineRenderer")
       .setting("positions", &LineRenderer::positions)
       .setting("useWorldSpace", &LineRenderer::useWorldSpace)

@@ -5,6 +5,7 @@
 // Header only; any thread (touches only what it is given).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,14 +21,19 @@ struct RibbonView {
   // The world size of one pixel: per unit of distance for a perspective camera,
   // absolute for an orthographic one.
   float pixelSize = 0;
+  // The view's height in pixels: limits in pixels are given for a 1080-pixel view.
+  float viewHeight = 1080;
 };
 
 // Appends the ribbon of the world points pts[0..n) to `verts` and `indices`.
 // `planeNormal`: the ribbon lies across it instead of facing the eye (nullptr: facing).
 // widthAt(t) and colorAt(t) give the width and colour at t in [0, 1] along the line.
+// `maxPixels` > 0: the ribbon is never wider on screen than that many pixels of a
+// 1080-pixel view (scaled with the view's height), however near the line comes.
 template <class WidthAt, class ColorAt>
 void appendRibbon(const Vec3* pts, size_t n, const RibbonView& view, const Vec3* planeNormal, WidthAt&& widthAt,
-                  ColorAt&& colorAt, std::vector<MeshVertex>& verts, std::vector<uint32_t>& indices) {
+                  ColorAt&& colorAt, std::vector<MeshVertex>& verts, std::vector<uint32_t>& indices,
+                  float maxPixels = 0) {
   if (n < 2) return;
   float length = 0;
   for (size_t i = 1; i < n; ++i) length += glm::length(pts[i] - pts[i - 1]);
@@ -56,6 +62,7 @@ void appendRibbon(const Vec3* pts, size_t n, const RibbonView& view, const Vec3*
     Color c = colorAt(t);
     const float onePixel = view.orthographic ? view.pixelSize : view.pixelSize * glm::length(toEye);
     float half = width * 0.5f;
+    if (maxPixels > 0 && view.pixelSize > 0) half = std::min(half, 0.5f * maxPixels * view.viewHeight / 1080.0f * onePixel);
     if (width > 0 && width < onePixel) {
       half = onePixel * 0.5f;
       c.a *= width / onePixel;

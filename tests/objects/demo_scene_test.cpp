@@ -55,6 +55,9 @@ TEST(DemoScene, SpawnedAndLoadedSolidsShowTheirMarkersAndLines) {
     auto* cross = n->getComponentInChildren<AddCross>();
     ASSERT_NE(cross, nullptr) << how;
     EXPECT_EQ(cross->crosses().size(), 8u) << how;
+    auto* batch = n->getComponentInChildren<LineBatch>();
+    ASSERT_NE(batch, nullptr) << how;
+    EXPECT_FLOAT_EQ(batch->maxPixelWidth, 3) << how << ": perspective lines stay lines up close";
   };
   Node* spawned = om.SpawnKind(static_cast<int>(GeometryType::Box));
   ow.tw.runFor(0.2);
@@ -71,6 +74,7 @@ TEST(DemoScene, SpawnedAndLoadedSolidsShowTheirMarkersAndLines) {
 }  // namespace fp::test
 
 #include "objects/slot_notice.h"
+#include "platform/render/line_batch.h"
 #include "platform/core/prefs.h"
 #include "platform/input/key.h"
 #include "tests/support/temp_folder.h"

@@ -1,4 +1,5 @@
 #include "platform/render/line_renderer.h"
+#include "platform/render/ribbon.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,40 @@ TEST(LineRenderer, SubPixelRibbonIsOnePixelWideWithAlphaByCoverage) {
   l->buildRibbon({0, 0, 0}, {0, 0, 1}, false, m, pixel);
   EXPECT_NEAR(glm::length(m.vertices[3].position - m.vertices[2].position), 0, 1e-6);
 }
+
+// With a pixel limit a ribbon is never wider on screen than that many pixels of a
+// 1080-pixel view, scaled with the view's height; below the limit the width stays.
+struct LimitCase {
+  float width;       // world units, about 10 units from the eye (a pixel there is 0.01)
+  float viewHeight;  // pixels
+  float maxPixels;   // at 1080 pixels; 0: none
+  float expectedPixels;  // 0: the width is left as it is
+};
+
+class RibbonLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(RibbonLimit, KeepsTheRibbonWithinItsPixels) {
+  const LimitCase& c = GetParam();
+  RibbonView view{{0, 0, 0}, {0, 0, 1}, false, 0.001f, c.viewHeight};  // 0.01 per pixel at 10 units
+  const Vec3 pts[2] = {{-1, 0, 10}, {1, 0, 10}};
+  std::vector<MeshVertex> verts;
+  std::vector<uint32_t> indices;
+  appendRibbon(
+      pts, 2, view, nullptr, [&](float) { return c.width; }, [](float) { return Color(1); }, verts, indices,
+      c.maxPixels);
+  ASSERT_EQ(verts.size(), 4u);
+  const float drawn = glm::length(verts[1].position - verts[0].position);
+  const float pixel = 0.001f * glm::length(pts[0]);  // one pixel at the first point's distance
+  if (c.expectedPixels > 0) EXPECT_NEAR(drawn / pixel, c.expectedPixels, 1e-3f);
+  else EXPECT_NEAR(drawn, c.width, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RibbonLimit,
+                         ::testing::Values(LimitCase{0.2f, 1080, 3, 3},   // 20 px, held to 3
+                                           LimitCase{0.2f, 720, 3, 2},    // a smaller view, fewer pixels
+                                           LimitCase{0.2f, 2160, 3, 6},   // a larger one, more
+                                           LimitCase{0.02f, 1080, 3, 0},  // below the limit: as it is
+                                           LimitCase{0.2f, 1080, 0, 0}));  // no limit
 
 TEST(LineRenderer, WidthCurveReplacesStartAndEnd) {
   test::RenderWorld rw;

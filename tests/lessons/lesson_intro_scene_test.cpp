@@ -78,6 +78,7 @@ class LessonIntroScene : public ::testing::Test {
     double wait = 0;
     for (int frame = 0; frame < 6000 && !tw.log().contains("DialogFIN"); ++frame) {
       tw.step();
+      planeShown = planeShown || tw->find("PicturePlane")->activeSelf();
       wait -= 0.02;
       if (wait > 0 || dm->typingAnimationActive() || dm->fading()) continue;
       if (clickable(planeButton) && !tw->find("PicturePlane")->activeSelf()) {
@@ -100,11 +101,12 @@ class LessonIntroScene : public ::testing::Test {
   DialogueManager* dm = nullptr;
   Node* proceed = nullptr;
   Node* planeButton = nullptr;
+  bool planeShown = false;  // the picture plane was on at some frame of clickThrough
 };
 
 TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
   load(std::nullopt);
-  ASSERT_EQ(lesson->stepCount(), 11);
+  ASSERT_EQ(lesson->stepCount(), 12);
   tw.runFor(1.5);
   EXPECT_EQ(shown(), "Willkommen! Heute geht es um die <b>Perspektive</b>.");
   EXPECT_EQ(caption(), "Los geht's");
@@ -112,7 +114,8 @@ TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
   const auto clicks = clickThrough();
   EXPECT_TRUE(tw.log().contains("DialogFIN"));
   EXPECT_TRUE(lesson->finished());
-  EXPECT_TRUE(tw->find("PicturePlane")->activeSelf()) << "the button task showed the picture plane";
+  EXPECT_TRUE(planeShown) << "the button task showed the picture plane";
+  EXPECT_FALSE(tw->find("PicturePlane")->activeSelf()) << "the plane goes with the steps about it";
   EXPECT_EQ(shown(), "Als Nächstes schauen wir uns den Horizont genauer an.");
   EXPECT_EQ(caption(), "Fertig");
   EXPECT_EQ(std::count_if(clicks.begin(), clicks.end(), [](auto& c) { return c.second == "PicturePlaneButton"; }), 1);

@@ -19,7 +19,6 @@
 #include "lessons/init_status.h"
 #include "lessons/lesson_text.h"
 #include "lessons/point_of_interest.h"
-#include "lessons/scene_text.h"
 #include "lessons/single_dialog.h"
 #include "lessons/task_pointer.h"
 #include "platform/core/registry.h"
@@ -213,7 +212,6 @@ void registerLessonTypes(Registry& r) {
   registerPresenter(r);
   registerConditions(r);
   registerTaskPointer(r);
-  registerSceneText(r);
 }
 
 }  // namespace fp

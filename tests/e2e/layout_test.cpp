@@ -15,6 +15,8 @@ struct Size {
   int w, h;
 };
 
+void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+
 struct Rect {
   double x, y, w, h;  // screen pixels, origin bottom-left
 };
@@ -116,6 +118,8 @@ struct LabelCase {
   const char* lang;
   std::vector<std::pair<const char*, const char*>> labels;  // node path, text
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.lang; }
 
 class Labels : public ::testing::TestWithParam<LabelCase> {};
 

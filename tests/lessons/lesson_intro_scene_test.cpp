@@ -218,6 +218,8 @@ struct PointerCase {
   const char* click;  // the label of the picture-plane task
 };
 
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.look << " / " << c.click; }
+
 class LessonIntroPointers : public LessonIntroScene, public ::testing::WithParamInterface<PointerCase> {};
 
 // Both tasks of the lesson show their pointer while they run, labelled in the chosen

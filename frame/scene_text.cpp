@@ -1,16 +1,16 @@
-#include "lessons/scene_text.h"
+#include "frame/scene_text.h"
 
 #include <nlohmann/json.hpp>
 
 #include "frame/main_settings.h"
 #include "frame/managers_lookup.h"
-#include "lessons/lesson_text.h"
-#include "lessons/ui_port.h"
-#include "lessons/ui_texts.h"
+#include "frame/ui_texts.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
+#include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_text.h"
 
 namespace fp {
 
@@ -33,7 +33,7 @@ void SceneText::ApplyLanguage(int language) {
 bool SceneText::applyIn(Language l) {
   World* w = world();
   if (!w) return false;
-  const auto path = contentFile(*w, file);
+  const auto path = w->assets().pathInContent(file);
   if (!path) {
     log().warning("SceneText: '" + file + "' is not a file under content/");
     return false;
@@ -58,7 +58,8 @@ bool SceneText::applyIn(Language l) {
     log().warning("Scene text " + shown + ": " + e.what() + "; the labels keep their text");
     return false;
   }
-  for (auto& [target, value] : texts) uiPort(*w).setText(*target, value);
+  for (auto& [target, value] : texts)
+    if (auto* t = target->getComponent<UiText>()) t->SetText(value);
   applied_ = l;
   return true;
 }

@@ -1,4 +1,4 @@
-#include "lessons/ui_texts.h"
+#include "frame/ui_texts.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // SceneText: gives a scene's labels (button captions, headings) their words in the
 // learner's language from a data file under content/, so no label is fixed in the
-// scene or in code. The file holds a "ui" list (see lessons/ui_texts.h):
+// scene or in code. The file holds a "ui" list (see frame/ui_texts.h):
 //
 //   {"ui": [{"node": "Spawn Bar/SpawnBox/Label", "de": "Würfel", "en": "Cube"}]}
 //

@@ -2,6 +2,7 @@
 
 #include "frame/main_settings.h"
 #include "frame/main_settings1.h"
+#include "frame/scene_text.h"
 #include "platform/core/registry.h"
 
 namespace fp {
@@ -9,6 +10,7 @@ namespace fp {
 void registerFrameTypes(Registry& r) {
   registerMainSettings(r);
   r.add<MainSettings1>("MainSettings1");
+  registerSceneText(r);
 }
 
 }  // namespace fp

@@ -8,6 +8,7 @@
 #include "course/types.h"
 #include "frame/main_settings.h"
 #include "frame/managers_lookup.h"
+#include "frame/ui_texts.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/condition.h"
 #include "lessons/single_dialog.h"
@@ -24,24 +25,6 @@ std::optional<std::filesystem::path> contentFile(World& w, const std::string& re
 }
 
 namespace {
-
-struct TextError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The text of `j` in language `l`: a plain string, or {"de": ..., "en": ...}.
-std::string pick(const nlohmann::json& j, Language l, const std::string& where, Log& log) {
-  if (j.is_string()) return j.get<std::string>();
-  if (!j.is_object()) throw TextError(where + ": expected a text or {\"de\", \"en\"}");
-  const std::string code(languageCode(l));
-  const std::string other(languageCode(l == Language::German ? Language::English : Language::German));
-  if (auto it = j.find(code); it != j.end() && it->is_string()) return it->get<std::string>();
-  if (auto it = j.find(other); it != j.end() && it->is_string()) {
-    log.warningOnce(where + "/" + code, where + ": no '" + code + "' text; using '" + other + "'");
-    return it->get<std::string>();
-  }
-  throw TextError(where + ": no text");
-}
 
 // One step's new record contents, built completely before anything is written.
 struct StepText {
@@ -132,14 +115,14 @@ bool LessonText::applyIn(Language l) {
         log().warning("Lesson text " + shown + ": " + where + ": no step node '" + name + "' in lesson '" + lesson->name() + "'");
         continue;
       }
-      if (s.contains("title")) st.title = pick(s["title"], l, where + "/title", log());
-      if (s.contains("chapter")) st.chapter = pick(s["chapter"], l, where + "/chapter", log());
+      if (s.contains("title")) st.title = pickText(s["title"], l, where + "/title", log());
+      if (s.contains("chapter")) st.chapter = pickText(s["chapter"], l, where + "/chapter", log());
       if (!s.contains("lines") || !s["lines"].is_array()) throw TextError(where + ": a step needs its \"lines\"");
       for (size_t k = 0; k < s["lines"].size(); ++k) {
         const auto& lj = s["lines"][k];
         const std::string lw = where + "/lines/" + std::to_string(k);
         DialogLine line;
-        line.sentence = pick(lj.is_object() && lj.contains("text") ? lj["text"] : lj, l, lw, log());
+        line.sentence = pickText(lj.is_object() && lj.contains("text") ? lj["text"] : lj, l, lw, log());
         if (lj.is_object() && lj.contains("button")) {
           auto b = lj["button"].is_string() ? buttonTypeFromName(lj["button"].get<std::string>()) : std::nullopt;
           if (!b) throw TextError(lw + "/button: expected Start, GoOn, Finish or None");
@@ -147,14 +130,14 @@ bool LessonText::applyIn(Language l) {
         } else {
           line.button = ButtonType::GoOn;
         }
-        if (lj.is_object() && lj.contains("label")) line.Aufforderungstext = pick(lj["label"], l, lw + "/label", log());
+        if (lj.is_object() && lj.contains("label")) line.Aufforderungstext = pickText(lj["label"], l, lw + "/label", log());
         st.lines.push_back(std::move(line));
       }
       if (s.contains("task")) {
         const auto& t = s["task"];
-        st.task = std::array<std::string, 2>{pick(t, Language::English, where + "/task", log()),
-                                             pick(t, Language::German, where + "/task", log())};
-        st.taskLabel = pick(t, l, where + "/task", log());
+        st.task = std::array<std::string, 2>{pickText(t, Language::English, where + "/task", log()),
+                                             pickText(t, Language::German, where + "/task", log())};
+        st.taskLabel = pickText(t, l, where + "/task", log());
       }
       steps.push_back(std::move(st));
     }
@@ -165,27 +148,11 @@ bool LessonText::applyIn(Language l) {
       const char* keys[] = {"start", "goOn", "finish"};
       for (size_t k = 0; k < 3; ++k) {
         if (!c.contains(keys[k])) throw TextError(std::string("/captions: no \"") + keys[k] + "\"");
-        out[k] = pick(c[keys[k]], l, std::string("/captions/") + keys[k], log());
+        out[k] = pickText(c[keys[k]], l, std::string("/captions/") + keys[k], log());
       }
       captions = out;
     }
-    if (doc->contains("ui")) {
-      const auto& uiList = (*doc)["ui"];
-      if (!uiList.is_array()) throw TextError("/ui: expected a list");
-      for (size_t i = 0; i < uiList.size(); ++i) {
-        const std::string where = "/ui/" + std::to_string(i);
-        const auto& u = uiList[i];
-        if (!u.is_object() || !u.contains("node") || !u["node"].is_string())
-          throw TextError(where + ": a UI text needs the \"node\" it goes to");
-        const std::string nodePath = u["node"].get<std::string>();
-        Node* target = w->find(nodePath);
-        if (!target) {
-          log().warning("Lesson text " + shown + ": " + where + ": no node '" + nodePath + "'");
-          continue;
-        }
-        uiTexts.emplace_back(target, pick(u, l, where, log()));
-      }
-    }
+    if (doc->contains("ui")) uiTexts = readUiTexts((*doc)["ui"], l, *w, shown, log());
   } catch (const std::exception& e) {
     log().warning("Lesson text " + shown + ": " + e.what() + "; the steps keep their text");
     return false;

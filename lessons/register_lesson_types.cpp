@@ -20,6 +20,7 @@
 #include "lessons/lesson_text.h"
 #include "lessons/point_of_interest.h"
 #include "lessons/single_dialog.h"
+#include "lessons/task_pointer.h"
 #include "platform/core/registry.h"
 #include "platform/input/callback_context.h"
 #include "platform/xr/direct_interactor.h"
@@ -210,6 +211,7 @@ void registerLessonTypes(Registry& r) {
   registerSteps(r);
   registerPresenter(r);
   registerConditions(r);
+  registerTaskPointer(r);
 }
 
 }  // namespace fp

@@ -35,7 +35,11 @@ float Canvas::effectiveScale() const {
     const Vec2 screen = screenSize();
     const float lw = std::log2(std::max(1.0f, screen.x) / referenceResolution.x);
     const float lh = std::log2(std::max(1.0f, screen.y) / referenceResolution.y);
-    s = std::exp2(lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
+    switch (screenMatchMode) {
+      case CanvasScreenMatchMode::Expand: s = std::exp2(std::min(lw, lh)); break;
+      case CanvasScreenMatchMode::Shrink: s = std::exp2(std::max(lw, lh)); break;
+      default: s = std::exp2(lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f)); break;
+    }
   }
   return s > 1e-6f ? s : 1e-6f;
 }

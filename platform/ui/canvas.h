@@ -2,7 +2,9 @@
 // world.
 //
 // Screen-space canvases cover the screen; their units are pixels divided by the scale
-// factor (constant, or from a reference resolution matched by width or height). World-
+// factor (constant, or from a reference resolution: matched by width or height, or
+// expanded so the whole reference rectangle always fits the screen, or shrunk so it
+// always covers it). World-
 // space canvases are placed by their node like any object; their root rectangle is
 // their sizeDelta, and the renderer culls them by the node's layer. Higher sortingOrder
 // draws later (on top) and is hit first. A canvas below another canvas is part of its
@@ -21,6 +23,7 @@ class Node;
 
 enum class CanvasRenderMode : uint8_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 enum class CanvasScaleMode : uint8_t { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+enum class CanvasScreenMatchMode : uint8_t { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
 class Canvas : public Component {
  public:
@@ -30,7 +33,8 @@ class Canvas : public Component {
   CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
   float scaleFactor = 1;
   Vec2 referenceResolution{800, 600};
-  float matchWidthOrHeight = 0;   // 0: match width, 1: match height
+  CanvasScreenMatchMode screenMatchMode = CanvasScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight = 0;   // 0: match width, 1: match height (MatchWidthOrHeight only)
   float dynamicPixelsPerUnit = 1; // raster density of text on world-space canvases
 
   bool isScreenSpace() const { return renderMode != CanvasRenderMode::WorldSpace; }

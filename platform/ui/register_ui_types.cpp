@@ -24,6 +24,7 @@ void registerUiTypes(Registry& r) {
       .setting("scaleMode", &Canvas::scaleMode)
       .setting("scaleFactor", &Canvas::scaleFactor)
       .setting("referenceResolution", &Canvas::referenceResolution)
+      .setting("screenMatchMode", &Canvas::screenMatchMode)
       .setting("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .setting("dynamicPixelsPerUnit", &Canvas::dynamicPixelsPerUnit);
 

@@ -17,6 +17,7 @@ namespace fp {
 
 enum class CanvasRenderMode : uint8_t;
 enum class CanvasScaleMode : uint8_t;
+enum class CanvasScreenMatchMode : uint8_t;
 enum class ImageType : uint8_t;
 enum class FillMethod : uint8_t;
 enum class FontStyle : uint8_t;
@@ -40,6 +41,7 @@ FP_ENUM_NAMES(VAlign, {"Top", 0}, {"Middle", 1}, {"Bottom", 2})
 FP_ENUM_NAMES(TextOverflow, {"Overflow", 0}, {"Truncate", 1}, {"Ellipsis", 2})
 FP_ENUM_NAMES(CanvasRenderMode, {"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2})
 FP_ENUM_NAMES(CanvasScaleMode, {"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1})
+FP_ENUM_NAMES(CanvasScreenMatchMode, {"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2})
 FP_ENUM_NAMES(ImageType, {"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3})
 FP_ENUM_NAMES(FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4})
 FP_ENUM_NAMES(FontStyle, {"Normal", 0}, {"Bold", 1}, {"Italic", 2}, {"BoldItalic", 3})
@@ -90,6 +92,7 @@ template <> struct SettingTraits<VAlign> : NamedEnumSetting<VAlign> {};
 template <> struct SettingTraits<TextOverflow> : NamedEnumSetting<TextOverflow> {};
 template <> struct SettingTraits<CanvasRenderMode> : NamedEnumSetting<CanvasRenderMode> {};
 template <> struct SettingTraits<CanvasScaleMode> : NamedEnumSetting<CanvasScaleMode> {};
+template <> struct SettingTraits<CanvasScreenMatchMode> : NamedEnumSetting<CanvasScreenMatchMode> {};
 template <> struct SettingTraits<ImageType> : NamedEnumSetting<ImageType> {};
 template <> struct SettingTraits<FillMethod> : NamedEnumSetting<FillMethod> {};
 template <> struct SettingTraits<FontStyle> : NamedEnumSetting<FontStyle> {};

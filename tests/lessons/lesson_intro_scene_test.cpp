@@ -12,6 +12,7 @@
 #include "lessons/all_dialogues.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/lesson_text.h"
+#include "lessons/task_pointer.h"
 #include "objects/register_object_types.h"
 #include "platform/core/registry.h"
 #include "platform/input/input_service.h"
@@ -19,6 +20,8 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/register_ui_types.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_system.h"
@@ -33,7 +36,7 @@ namespace {
 
 class LessonIntroScene : public ::testing::Test {
  protected:
-  void load(std::optional<Language> lang) {
+  void load(std::optional<Language> lang, Vec2 screen = {1280, 720}) {
     registerRenderTypes(tw->registry());
     registerUiTypes(tw->registry());
     registerInputTypes(tw->registry());
@@ -49,7 +52,7 @@ class LessonIntroScene : public ::testing::Test {
     if (lang) tw->addService(std::make_unique<LaunchOptions>()).language = lang;
     tw->addService(std::make_unique<InputService>(tw.world()));  // the rigs bind their actions
     UiSystemOptions o;
-    o.screenSize = {1280, 720};
+    o.screenSize = screen;
     ui = &installUi(tw.world(), o);
     events = tw->service<UiEventSystem>();
     auto err = tw->loadScene(tw->scenePath("lesson_intro"));
@@ -78,6 +81,7 @@ class LessonIntroScene : public ::testing::Test {
     double wait = 0;
     for (int frame = 0; frame < 6000 && !tw.log().contains("DialogFIN"); ++frame) {
       tw.step();
+      planeShown = planeShown || tw->find("PicturePlane")->activeSelf();
       wait -= 0.02;
       if (wait > 0 || dm->typingAnimationActive() || dm->fading()) continue;
       if (clickable(planeButton) && !tw->find("PicturePlane")->activeSelf()) {
@@ -93,6 +97,40 @@ class LessonIntroScene : public ::testing::Test {
     return clicks;
   }
 
+  // Clicks the proceed button whenever it takes a click until `stop` holds (false when
+  // the lesson ended or time ran out first).
+  bool advanceUntil(const std::function<bool()>& stop, double maxSeconds = 60) {
+    double wait = 0;
+    for (int frame = 0; frame < maxSeconds / 0.02; ++frame) {
+      if (stop()) return true;
+      tw.step();
+      wait -= 0.02;
+      if (wait > 0 || dm->typingAnimationActive() || dm->fading()) continue;
+      if (clickable(proceed)) {
+        clickAt(proceed);
+        wait = 0.1;
+      }
+    }
+    return stop();
+  }
+  // The task pointers below `target` (children carrying a TaskPointer).
+  std::vector<Node*> pointersAt(Node* target) {
+    std::vector<Node*> out;
+    for (auto& c : target->children())
+      if (c->getComponent<TaskPointer>()) out.push_back(c.get());
+    return out;
+  }
+  std::string labelOf(Node* pointer) { return pointer->find("Box/Label")->getComponent<UiText>()->text; }
+  UiRect screenRect(Node* n) {
+    auto r = ui->screenRectOf(*n->getComponent<RectTransform>());
+    EXPECT_TRUE(r) << n->path();
+    return r.value_or(UiRect{});
+  }
+  bool insideScreen(const UiRect& r) {
+    const Vec2 s = ui->screenSize();
+    return r.min.x >= -0.5f && r.min.y >= -0.5f && r.max().x <= s.x + 0.5f && r.max().y <= s.y + 0.5f;
+  }
+
   TestWorld tw;
   UiSystem* ui = nullptr;
   UiEventSystem* events = nullptr;
@@ -100,11 +138,12 @@ class LessonIntroScene : public ::testing::Test {
   DialogueManager* dm = nullptr;
   Node* proceed = nullptr;
   Node* planeButton = nullptr;
+  bool planeShown = false;  // the picture plane was on at some frame of clickThrough
 };
 
 TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
   load(std::nullopt);
-  ASSERT_EQ(lesson->stepCount(), 11);
+  ASSERT_EQ(lesson->stepCount(), 12);
   tw.runFor(1.5);
   EXPECT_EQ(shown(), "Willkommen! Heute geht es um die <b>Perspektive</b>.");
   EXPECT_EQ(caption(), "Los geht's");
@@ -112,7 +151,8 @@ TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
   const auto clicks = clickThrough();
   EXPECT_TRUE(tw.log().contains("DialogFIN"));
   EXPECT_TRUE(lesson->finished());
-  EXPECT_TRUE(tw->find("PicturePlane")->activeSelf()) << "the button task showed the picture plane";
+  EXPECT_TRUE(planeShown) << "the button task showed the picture plane";
+  EXPECT_FALSE(tw->find("PicturePlane")->activeSelf()) << "the plane goes with the steps about it";
   EXPECT_EQ(shown(), "Als Nächstes schauen wir uns den Horizont genauer an.");
   EXPECT_EQ(caption(), "Fertig");
   EXPECT_EQ(std::count_if(clicks.begin(), clicks.end(), [](auto& c) { return c.second == "PicturePlaneButton"; }), 1);
@@ -170,6 +210,102 @@ TEST_F(LessonIntroScene, AFixedClickScheduleReachesTheEnd) {
   }
   EXPECT_TRUE(tw.log().contains("DialogFIN")) << "stopped at step " << lesson->Index << " line " << dm->lineIndex();
   EXPECT_EQ(next, script.size());
+}
+
+struct PointerCase {
+  Language lang;
+  const char* look;   // the label of the row-of-trees task
+  const char* click;  // the label of the picture-plane task
+};
+
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.look << " / " << c.click; }
+
+class LessonIntroPointers : public LessonIntroScene, public ::testing::WithParamInterface<PointerCase> {};
+
+// Both tasks of the lesson show their pointer while they run, labelled in the chosen
+// language: above the far tree, turned to the viewer, and just below the button.
+TEST_P(LessonIntroPointers, EachTaskShowsItsLabelledPointerNextToItsTarget) {
+  const PointerCase& c = GetParam();
+  load(c.lang);
+  Node* farTree = tw->find("TreeRow/TreeR7");
+  ASSERT_TRUE(advanceUntil([&] { return !pointersAt(farTree).empty(); }));
+  EXPECT_EQ(lesson->Index, 1) << "the pointer comes with the row-of-trees step";
+  auto treePointers = pointersAt(farTree);
+  ASSERT_EQ(treePointers.size(), 1u);
+  EXPECT_EQ(labelOf(treePointers[0]), c.look);
+  tw.step();
+  const UiRect onTree = screenRect(treePointers[0]);
+  EXPECT_TRUE(insideScreen(onTree));
+  // The tree's top on the screen: the pointer stands on it, centred over the tree.
+  auto cam = ui->cameraView(ui->eventCamera());
+  ASSERT_TRUE(cam);
+  auto top = worldToScreenPoint(*cam, farTree->position() + Vec3(0, 1.5f, 0), ui->screenSize());
+  ASSERT_TRUE(top);
+  EXPECT_NEAR(onTree.center().x, top->x, 3);
+  EXPECT_NEAR(onTree.min.y, top->y, 12);
+  EXPECT_GT(onTree.size.x, 60) << "big enough to read";
+  // The wait ends: the pointer goes.
+  tw.runFor(3.2);
+  EXPECT_TRUE(pointersAt(farTree).empty());
+
+  ASSERT_TRUE(advanceUntil([&] { return !pointersAt(planeButton).empty(); }));
+  auto buttonPointers = pointersAt(planeButton);
+  ASSERT_EQ(buttonPointers.size(), 1u);
+  EXPECT_EQ(labelOf(buttonPointers[0]), c.click);
+  tw.step();
+  const UiRect button = screenRect(planeButton), pointer = screenRect(buttonPointers[0]);
+  EXPECT_TRUE(insideScreen(pointer));
+  EXPECT_LE(pointer.max().y, button.min.y) << "just below the button";
+  EXPECT_GT(pointer.max().y, button.min.y - 20) << "next to it, not far off";
+  EXPECT_NEAR(pointer.center().x, button.center().x, 1);
+  EXPECT_TRUE(buttonPointers[0]->getComponent<TaskPointer>()->belowTarget());
+  clickAt(planeButton);
+  tw.step();
+  EXPECT_TRUE(pointersAt(planeButton).empty()) << "done: the pointer goes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LessonIntroPointers,
+                         ::testing::Values(PointerCase{Language::German, "Schau hin", "Hier klicken"},
+                                           PointerCase{Language::English, "Look", "Click here"}),
+                         [](const auto& i) { return std::string(i.param.lang == Language::German ? "de" : "en"); });
+
+// The button to show the picture plane comes with the line that asks for it, and the
+// plane fills the view to its edges until a second click hides it again.
+TEST_F(LessonIntroScene, PicturePlaneButtonComesWithItsLineAndThePlaneFillsTheViewAndGoesAgain) {
+  load(std::nullopt);
+  ASSERT_TRUE(advanceUntil([&] { return planeButton->activeInHierarchy(); }));
+  EXPECT_EQ(dm->sentence(), "Klicke auf „Bildebene zeigen“. Ein zweiter Klick blendet sie wieder aus.")
+      << "the button shows first with the line that asks for it";
+  Node* plane = tw->find("PicturePlane");
+  EXPECT_FALSE(plane->activeSelf());
+  tw.runFor(2);
+  clickAt(planeButton);
+  tw.step();
+  ASSERT_TRUE(plane->activeSelf());
+  for (Vec2 size : {Vec2(1280, 720), Vec2(720, 1280), Vec2(640, 360)}) {
+    ui->setScreenSize(size);
+    const UiRect r = screenRect(plane);
+    EXPECT_NEAR(r.min.x, 0, 0.01) << size.x << "x" << size.y;
+    EXPECT_NEAR(r.min.y, 0, 0.01);
+    EXPECT_NEAR(r.size.x, size.x, 0.01);
+    EXPECT_NEAR(r.size.y, size.y, 0.01);
+  }
+  ui->setScreenSize({1280, 720});
+  clickAt(planeButton);
+  tw.step();
+  EXPECT_FALSE(plane->activeSelf()) << "a second click hides it";
+  clickAt(planeButton);
+  tw.step();
+  EXPECT_TRUE(plane->activeSelf()) << "and a third shows it again";
+}
+
+// Lines and objects behind the bubble never show through its panel.
+TEST_F(LessonIntroScene, TheBubblePanelIsOpaque) {
+  load(std::nullopt);
+  Node* panel = tw->find("Canvas/SpeechBubble/Panel");
+  auto* image = panel->getComponent<UiImage>();
+  ASSERT_TRUE(image);
+  EXPECT_GE(image->color.a, 0.999f);
 }
 
 }  // namespace

@@ -54,6 +54,16 @@ TEST_F(RectTransformTest, ScreenCanvasCoversTheScreenAndScales) {
   EXPECT_FLOAT_EQ(c->effectiveScale(), 1);
   c->matchWidthOrHeight = 0.5f;
   EXPECT_NEAR(c->effectiveScale(), std::sqrt(0.5f), 1e-5);
+  // Expand: the whole reference rectangle fits; shrink: it covers the screen.
+  c->screenMatchMode = CanvasScreenMatchMode::Expand;
+  EXPECT_FLOAT_EQ(c->effectiveScale(), 0.5f);
+  EXPECT_EQ(rt->rect().size, Vec2(1600, 1200));
+  c->screenMatchMode = CanvasScreenMatchMode::Shrink;
+  EXPECT_FLOAT_EQ(c->effectiveScale(), 1);
+  ui->setScreenSize({300, 600});  // portrait: width decides when expanding
+  c->screenMatchMode = CanvasScreenMatchMode::Expand;
+  EXPECT_FLOAT_EQ(c->effectiveScale(), 300.0f / 1600);
+  c->screenMatchMode = CanvasScreenMatchMode::MatchWidthOrHeight;
   ui->setScreenSize({1600, 1200});
   c->scaleMode = CanvasScaleMode::ConstantPixelSize;
   c->scaleFactor = 2;

@@ -1,0 +1,44 @@
+#include "frame/ui_texts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+
+namespace fp {
+
+std::string pickText(const nlohmann::json& j, Language l, const std::string& where, Log& log) {
+  if (j.is_string()) return j.get<std::string>();
+  if (!j.is_object()) throw TextError(where + ": expected a text or {\"de\", \"en\"}");
+  const std::string code(languageCode(l));
+  const std::string other(languageCode(l == Language::German ? Language::English : Language::German));
+  if (auto it = j.find(code); it != j.end() && it->is_string()) return it->get<std::string>();
+  if (auto it = j.find(other); it != j.end() && it->is_string()) {
+    log.warningOnce(where + "/" + code, where + ": no '" + code + "' text; using '" + other + "'");
+    return it->get<std::string>();
+  }
+  throw TextError(where + ": no text");
+}
+
+std::vector<std::pair<Node*, std::string>> readUiTexts(const nlohmann::json& list, Language l, World& w,
+                                                       const std::string& file, Log& log) {
+  if (!list.is_array()) throw TextError("/ui: expected a list");
+  std::vector<std::pair<Node*, std::string>> out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string where = "/ui/" + std::to_string(i);
+    const auto& u = list[i];
+    if (!u.is_object() || !u.contains("node") || !u["node"].is_string())
+      throw TextError(where + ": a UI text needs the \"node\" it goes to");
+    const std::string nodePath = u["node"].get<std::string>();
+    Node* target = w.find(nodePath);
+    if (!target) {
+      log.warning("Text file " + file + ": " + where + ": no node '" + nodePath + "'");
+      continue;
+    }
+    out.emplace_back(target, pickText(u, l, where, log));
+  }
+  return out;
+}
+
+}  // namespace fp

@@ -1,0 +1,36 @@
+// Picking texts by language from content files, shared by the lesson texts and the
+// scene texts. A text is a plain string or {"de": ..., "en": ...}; the learner's
+// language wins and the other one stands in with a warning. A "ui" list names UI text
+// nodes by their path in the scene: [{"node": "Canvas/Button/Label", "de": ..., "en": ...}].
+// Main thread only.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "course/types.h"
+
+namespace fp {
+
+class Log;
+class Node;
+class World;
+
+// A mistake in a text file; `what` says where.
+struct TextError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The text of `j` in language `l`; throws TextError when there is none.
+std::string pickText(const nlohmann::json& j, Language l, const std::string& where, Log& log);
+
+// The nodes and texts of a "ui" list in language `l`. Nodes the scene lacks are
+// reported (with `file`) and left out; a malformed list throws TextError.
+std::vector<std::pair<Node*, std::string>> readUiTexts(const nlohmann::json& list, Language l, World& w,
+                                                       const std::string& file, Log& log);
+
+}  // namespace fp

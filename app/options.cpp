@@ -20,7 +20,8 @@ std::string usageText() {
   return "usage: fluchtpunkt [options]\n"
          "  --scene NAME          start scene (default: lesson_intro, the first lesson)\n"
          "  --list-scenes         print the scenes and exit\n"
-         "  --device xr|desktop|mobile  device mode (default xr, desktop when no headset answers)\n"
+         "  --device MODE         xr, desktop, or touch (also called mobile: the same mode);\n"
+         "                        default xr, desktop when no headset runtime is found\n"
          "  --lang en|de          language (else the stored preference)\n"
          "  --data-dir DIR        persistent data folder\n"
          "  --store URL           web text store base address (default http://127.0.0.1:8787/)\n"
@@ -31,6 +32,7 @@ std::string usageText() {
          "  --input-script FILE   play scripted input\n"
          "  --screenshot PATH     write the last frame as PNG on exit\n"
          "  --dump-state PATH     write the state as JSON on exit\n"
+         "  --verbose             show the whole log on the console, not only warnings\n"
          "  --help                this text\n";
 }
 
@@ -51,13 +53,15 @@ std::optional<OptionsError> parseOptions(const std::vector<std::string>& args, O
       o.listScenes = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--scene") {
       if (auto e = value(v)) return e;
       o.scene = v;
     } else if (a == "--device") {
       if (auto e = value(v)) return e;
       o.device = deviceTypeFromName(v);
-      if (!o.device) return OptionsError{pos + 1, "unknown device '" + v + "' (xr, desktop or mobile)"};
+      if (!o.device) return OptionsError{pos + 1, "unknown device '" + v + "' (xr, desktop, touch or mobile)"};
     } else if (a == "--lang") {
       if (auto e = value(v)) return e;
       o.language = languageFromCode(v);

@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::string storeUrl = "http://127.0.0.1:8787/";
   bool headless = false;
+  bool verbose = false;  // the console shows information lines too, not only warnings
   int width = 1280;
   int height = 720;
   std::optional<double> fixedDt;

@@ -102,6 +102,7 @@ int runProgram(const Options& o) {
   WorldOptions wo;
   wo.contentRoot = resolveContentRoot();
   World world(wo);
+  world.log().setEchoInfo(o.verbose);  // the console shows warnings; the file and the dump keep all
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   if (!world.log().openFile(dataDir / "fluchtpunkt.log"))

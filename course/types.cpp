@@ -33,7 +33,7 @@ std::string_view deviceTypeName(MyDeviceType t) {
 std::optional<MyDeviceType> deviceTypeFromName(std::string_view name) {
   if (name == "xr") return MyDeviceType::XR;
   if (name == "desktop") return MyDeviceType::Desktop;
-  if (name == "mobile") return MyDeviceType::Mobile;
+  if (name == "mobile" || name == "touch") return MyDeviceType::Mobile;  // one mode, two names
   return std::nullopt;
 }
 

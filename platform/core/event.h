@@ -33,6 +33,9 @@ struct PersistentCall {
   std::optional<std::any> fixedArg;
   std::string fixedArgJson;  // the fixed argument as written in the file (for copies)
   std::function<void(std::span<const std::any>)> call;
+  // True when the operation is handed the event's own arguments (no fixed argument, and
+  // the operation takes one); such a call can tell one notification from another.
+  bool takesEventArgs = false;
 };
 
 template <class... A>
@@ -71,11 +74,17 @@ class Event {
 
   // Calls the scene-bound listeners in order, then the run-time ones in order.
   void invoke(A... args) {
+    invokeIf([](const PersistentCall&) { return true; }, args...);
+  }
+  // As invoke, but calls only the scene-bound listeners that `keep` accepts; every
+  // run-time listener is called.
+  template <class Keep>
+  void invokeIf(Keep&& keep, A... args) {
     if (!persistent_.empty()) {
       const std::vector<PersistentCall> calls = persistent_;
       std::any packed[sizeof...(A) + 1] = {std::any(args)...};
       for (const auto& c : calls) {
-        if (!c.call) continue;
+        if (!c.call || !keep(c)) continue;
         if (c.fixedArg) {
           c.call(std::span<const std::any>(&*c.fixedArg, 1));
         } else {

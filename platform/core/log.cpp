@@ -33,7 +33,7 @@ size_t Log::count(std::string_view text) const {
 void Log::write(LogLevel level, std::string_view text) {
   lines_.push_back({level, std::string(text), time_ ? *time_ : 0.0});
   const char* prefix = level == LogLevel::Warning ? "warning: " : "";
-  if (echo_) std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+  if (echo_ && (level == LogLevel::Warning || echoInfo_)) std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
   if (file_) {
     std::fprintf(file_.get(), "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     std::fflush(file_.get());

@@ -1,7 +1,8 @@
 // Log: the program's log with two levels, information and warning.
 //
-// Lines go to stderr (unless quiet), to an optional file in the data folder, and to an
-// in-memory list that tests and the state dump read. Not thread-safe: call it on the
+// Every line goes to an optional file in the data folder and to an in-memory list that
+// tests and the state dump read; stderr gets the warnings (unless quiet), and the
+// information lines too when asked to (a verbose run). Not thread-safe: call it on the
 // main thread (worker threads hand their messages to their polling task).
 #pragma once
 
@@ -37,6 +38,8 @@ class Log {
   // Also append to this file (created or appended). Returns false if it cannot be opened.
   bool openFile(const std::filesystem::path& path);
   void setEcho(bool echoToStderr) { echo_ = echoToStderr; }
+  // Also echo information lines, not only warnings.
+  void setEchoInfo(bool echoInfo) { echoInfo_ = echoInfo; }
   void setTimeSource(const double* seconds) { time_ = seconds; }
 
   const std::vector<LogLine>& lines() const { return lines_; }
@@ -55,6 +58,7 @@ class Log {
   };
   std::unique_ptr<std::FILE, FileCloser> file_;
   bool echo_ = true;
+  bool echoInfo_ = false;
   const double* time_ = nullptr;
 };
 

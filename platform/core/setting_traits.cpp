@@ -45,6 +45,8 @@ PersistentCall bindPersistentCall(const nlohmann::json& j, LoadContext& ctx, siz
         call.fixedArgJson = j["arg"].dump();
       } else if (eventArity < 1) {
         throw SettingError("SetActive needs an argument", "/arg");
+      } else {
+        call.takesEventArgs = true;
       }
       call.call = [ref](std::span<const std::any> args) {
         Node* node = ref.get();
@@ -71,6 +73,8 @@ PersistentCall bindPersistentCall(const nlohmann::json& j, LoadContext& ctx, siz
     call.fixedArgJson = j["arg"].dump();
   } else if (op->arity == 1 && eventArity < 1) {
     throw SettingError("operation '" + call.op + "' needs an argument (the event gives none)", "/arg");
+  } else {
+    call.takesEventArgs = op->arity == 1;
   }
   Ref<Component> ref = target->ref();
   const OpInfo* opPtr = op;

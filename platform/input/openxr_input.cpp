@@ -1,4 +1,5 @@
 #include "platform/input/openxr_input.h"
+#include "platform/input/openxr_runtime_manifest.h"
 
 #include <time.h>
 
@@ -230,6 +231,12 @@ bool OpenXrInput::start(const OpenXrOptions& options) {
                  "); no headset, the desktop mode is used");
     return false;
   };
+
+  // 0. A runtime at all: without one the loader would print its own errors.
+  if (!findActiveOpenXrRuntime()) {
+    log_.warning("OpenXR: no headset runtime found; the desktop mode is used");
+    return false;
+  }
 
   // 1. Instance, with the extensions this runtime offers that we can use.
   std::vector<const char*> extensions;

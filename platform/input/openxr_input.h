@@ -2,10 +2,11 @@
 //
 // start() walks the lifecycle step by step: instance, system (a head-mounted display),
 // one action set with suggested bindings for the common controller profiles (simple,
-// Oculus Touch, Valve Index, HTC Vive, Windows Mixed Reality), session, spaces. When any
-// step fails (with no runtime installed xrCreateInstance answers
-// XR_ERROR_RUNTIME_UNAVAILABLE at once) it logs one warning, releases what it made and
-// reports that no headset is there, so the program can fall back to desktop mode.
+// Oculus Touch, Valve Index, HTC Vive, Windows Mixed Reality), session, spaces. Before
+// the loader is asked, the active runtime's manifest is looked for where the loader
+// looks; without one, nothing of OpenXR is called. When that or any step fails it logs
+// one warning, releases what it made and reports that no headset is there, so the
+// program can fall back to desktop mode.
 //
 // The session needs the renderer's graphics binding (an XrGraphicsBinding* struct passed
 // as `graphicsBinding`), or the runtime's headless extension for an input-only session.

@@ -51,7 +51,12 @@ bool PlayerInput::ensureAsset() {
 }
 
 void PlayerInput::forward(const InputAction* a, const InputCallbackContext& c) {
-  if (auto it = sceneEvents_.find(a); it != sceneEvents_.end()) it->second->invoke(c);
+  // A scene call that is handed the notification reads its phase itself; one that is
+  // not (a fixed argument, or no argument) would act on the start, the performance and
+  // the cancel of one press alike, so it hears the performance only.
+  const bool performed = c.phase == InputActionPhase::Performed;
+  if (auto it = sceneEvents_.find(a); it != sceneEvents_.end())
+    it->second->invokeIf([performed](const PersistentCall& call) { return performed || call.takesEventArgs; }, c);
   if (auto it = codeEvents_.find(a); it != codeEvents_.end()) it->second->invoke(c);
 }
 

@@ -1,6 +1,9 @@
 // PlayerInput: the player-input component of the desktop and touch cameras. It owns an
 // instance of its action asset, keeps one current action map enabled, and forwards the
-// notifications of every action to the event the scene connects to it.
+// notifications of every action to the event the scene connects to it. A scene call
+// whose operation takes the notification gets every phase (started, performed,
+// canceled); a call with a fixed argument or none gets only the performance, so a key
+// bound to it acts once per press.
 //
 //   "components": [{"type": "PlayerInput",
 //       "actions": "input:MyInputActions", "defaultActionMap": "Player",

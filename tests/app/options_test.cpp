@@ -11,7 +11,7 @@ TEST(Options, ParsesEveryOption) {
   const auto err = parseOptions({"--scene", "lesson1", "--device", "desktop", "--lang", "en", "--data-dir", "/tmp/d",
                                  "--store", "http://127.0.0.1:9000", "--headless", "--size", "640x480", "--fixed-dt",
                                  "0.02", "--frames", "30", "--input-script", "s.txt", "--screenshot", "a.png",
-                                 "--dump-state", "d.json"},
+                                 "--dump-state", "d.json", "--verbose"},
                                 o);
   ASSERT_FALSE(err) << err->message;
   EXPECT_EQ(o.scene, "lesson1");
@@ -25,6 +25,22 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_EQ(*o.frames, 30);
   EXPECT_EQ(o.inputScript->string(), "s.txt");
   EXPECT_EQ(o.dumpState->string(), "d.json");
+  EXPECT_TRUE(o.verbose);
+}
+
+// The touch mode answers to both of its names, and the help text names both.
+TEST(Options, TouchAndMobileAreOneMode) {
+  for (const char* name : {"touch", "mobile"}) {
+    Options o;
+    const auto err = parseOptions({"--device", name}, o);
+    ASSERT_FALSE(err) << name << ": " << err->message;
+    EXPECT_EQ(o.device, MyDeviceType::Mobile) << name;
+  }
+  const std::string help = usageText();
+  for (const char* word : {"--device", "xr", "desktop", "touch", "mobile", "--verbose"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  Options o;
+  EXPECT_FALSE(o.verbose);
 }
 
 struct Bad {

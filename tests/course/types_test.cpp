@@ -17,6 +17,8 @@ TEST(CourseTypes, NamesAndValues) {
   EXPECT_EQ(geometryTypeFromName("Line3D"), GeometryType::Line3D);
   EXPECT_FALSE(isValidGeometryType(13));
   EXPECT_EQ(deviceTypeFromName("mobile"), MyDeviceType::Mobile);
+  EXPECT_EQ(deviceTypeFromName("touch"), MyDeviceType::Mobile);
+  EXPECT_FALSE(deviceTypeFromName("vr"));
   EXPECT_EQ(languageFromCode("de"), Language::German);
   EXPECT_EQ(static_cast<int>(Language::English), 0);
   EXPECT_TRUE(hasAxis(AxisSelection::X | AxisSelection::Z, AxisSelection::Z));

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "tests/e2e/run_program.h"
 
 namespace fp::e2e {
@@ -44,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
     Program, DeviceModes,
     ::testing::Values(ModeCase{"Desktop", {"--device", "desktop"}, "at 0.1 key down Tab\nat 0.2 key up Tab\n", "desktop",
                                "Desktop Rig"},
+                      // The touch mode answers to "touch" as well as "mobile"; the command keys stay.
+                      ModeCase{"Touch", {"--device", "touch"}, "at 0.1 key down Tab\nat 0.2 key up Tab\n", "mobile",
+                               "Mobile Rig"},
                       ModeCase{"Headset", {"--device", "xr"}, "at 0.1 xr left press menu\nat 0.2 xr left release menu\n",
                                "xr", "XR Origin"}),
     [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
@@ -60,6 +67,39 @@ TEST(DeviceModes, HeadsetWithoutRuntimeFallsBackToDesktopWithOneWarning) {
   for (auto& l : (*d)["log"])
     if (l["level"] == "warning" && l["text"].get<std::string>().find("OpenXR") != std::string::npos) ++warnings;
   EXPECT_EQ(warnings, 1);
+}
+
+// Without a headset runtime the console says so once, and the loader is never asked (it
+// would print its own error lines). The console shows warnings only; the lesson's own
+// lines stay in the log file and the dump, and --verbose shows them too.
+TEST(DeviceModes, TheConsoleIsQuiet) {
+  ::setenv("XR_RUNTIME_JSON", "/nonexistent/openxr/active_runtime.json", 1);  // no runtime, whatever the machine has
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  ProgramRun r;
+  const auto quiet = r.run({"--headless", "--frames", "30", "--fixed-dt", "0.02", "--dump-state", r.file("d.json").string()});
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_EQ(count(quiet.output, "no headset runtime found"), 1u) << quiet.output;
+  EXPECT_EQ(count(quiet.output, "OpenXR-Loader"), 0u) << quiet.output;
+  EXPECT_EQ(count(quiet.output, "Lade alten Stand"), 0u) << quiet.output;
+  for (const auto& line : {std::string("searching"), std::string("Found something")})
+    EXPECT_EQ(count(quiet.output, line), 0u) << quiet.output;
+  auto d = r.readJson("d.json");
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(logHas(*d, "Lade alten Stand..."));
+  std::ifstream file(r.file("data") / "fluchtpunkt.log");
+  const std::string logFile((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(count(logFile, "Lade alten Stand..."), 1u) << logFile;
+
+  ProgramRun v;
+  const auto verbose = v.run({"--headless", "--frames", "30", "--fixed-dt", "0.02", "--verbose"});
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+  EXPECT_EQ(count(verbose.output, "Lade alten Stand..."), 1u) << verbose.output;
+  EXPECT_EQ(count(verbose.output, "OpenXR-Loader"), 0u) << verbose.output;
+  ::unsetenv("XR_RUNTIME_JSON");
 }
 
 }  // namespace

@@ -39,8 +39,14 @@ std::filesystem::path ProgramRun::write(const std::string& name, const std::stri
   return p;
 }
 
-RunResult ProgramRun::run(const std::vector<std::string>& args) const {
-  std::string cmd = quote(FP_APP_PATH);
+RunResult ProgramRun::runInFolder(const std::vector<std::string>& args) const {
+  return runCommand("cd " + quote(dir_.string()) + " && ", args);
+}
+
+RunResult ProgramRun::run(const std::vector<std::string>& args) const { return runCommand("", args); }
+
+RunResult ProgramRun::runCommand(const std::string& prefix, const std::vector<std::string>& args) const {
+  std::string cmd = prefix + quote(FP_APP_PATH);
   for (auto& a : args) cmd += " " + quote(a);
   cmd += " --data-dir " + quote((dir_ / "data").string()) + " 2>&1";
   RunResult r;

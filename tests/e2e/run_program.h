@@ -25,9 +25,12 @@ class ProgramRun {
   std::filesystem::path write(const std::string& name, const std::string& text) const;
   // Runs the program with these arguments plus --data-dir <dir>/data.
   RunResult run(const std::vector<std::string>& args) const;
+  // The same, started in the run's folder, so relative paths in the arguments land there.
+  RunResult runInFolder(const std::vector<std::string>& args) const;
   std::optional<nlohmann::json> readJson(const std::string& name) const;
 
  private:
+  RunResult runCommand(const std::string& prefix, const std::vector<std::string>& args) const;
   std::filesystem::path dir_;
 };
 

@@ -32,8 +32,8 @@ TEST(Slots, ObjectsSavedInOneRunComeBackInTheNext) {
   first << "at 1.0 click SpawnBox\n"
            "at 1.4 click SpawnCylinder\n"
            "at 1.8 click SpawnPyramid\n"
-           "at 4.0 key down S\n"  // the objects have landed by now
-           "at 4.1 key up S\n"
+           "at 4.0 key down F5\n"  // the objects have landed by now
+           "at 4.1 key up F5\n"
            "at 4.3 dump " << r.file("saved.json").string() << "\n"
         << "at 4.4 quit\n";
   auto args = common;
@@ -51,8 +51,8 @@ TEST(Slots, ObjectsSavedInOneRunComeBackInTheNext) {
 
   std::ostringstream second;
   second << "at 0.5 dump " << r.file("before.json").string() << "\n"
-         << "at 1.0 key down L\n"
-            "at 1.1 key up L\n"
+         << "at 1.0 key down F9\n"
+            "at 1.1 key up F9\n"
             "at 3.0 dump " << r.file("loaded.json").string() << "\n"
          << "at 3.1 quit\n";
   args = common;

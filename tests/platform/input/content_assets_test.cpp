@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/core/source_dir.h"
 #include "tests/platform/input/input_test_support.h"
@@ -198,20 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {key(Key::Q, false), {}},
                      {keys({{Key::LeftAlt, true}, {Key::Q, true}}), {"started", "performed"}},
                      {key(Key::LeftAlt, false), {"canceled"}}}},
-        ControlCase{"LeftMoveWASD", "MyXRI Input Actions", "XRI LeftHand/Move", R::Vec2,
+        ControlCase{"HaseMoveWASDDiagonal", "MyInputActions", "Player/HaseMove", R::Vec2,
                     {{key(Key::W, true), {"started(0,1)", "performed(0,1)"}},
                      {key(Key::D, true), {"performed(0.707107,0.707107)"}},
                      {key(Key::W, false), {"performed(1,0)"}},
                      {key(Key::D, false), {"canceled(0,0)"}}}},
         ControlCase{"HaseMoveWASD", "MyInputActions", "Player/HaseMove", R::Vec2,
                     {{key(Key::A, true), {"started(-1,0)", "performed(-1,0)"}}, {key(Key::A, false), {"canceled(0,0)"}}}},
-        ControlCase{"LeftUseToolTPressAndRelease", "MyXRI Input Actions", "XRI LeftHand/UseTool", R::None,
-                    {{key(Key::T, true), {"started", "performed"}}, {key(Key::T, false), {"performed"}}}},
+        ControlCase{"LeftUseToolUPressAndRelease", "MyXRI Input Actions", "XRI LeftHand/UseTool", R::None,
+                    {{key(Key::U, true), {"started", "performed"}}, {key(Key::U, false), {"performed"}}}},
         ControlCase{"RightUseToolUmlaut", "MyXRI Input Actions", "XRI RightHand/UseTool", R::Button,
                     {{[](ContentRig& r) { r.sim.keyTyping(U'ü', true); }, {"started(on)", "performed(on)"}},
                      {[](ContentRig& r) { r.sim.keyTyping(U'ü', false); }, {"canceled(off)"}}}},
-        ControlCase{"MenuTabPress", "MyInputActions", "Player/Menu", R::None,
-                    {{key(Key::Tab, true), {"started", "performed"}}, {key(Key::Tab, false), {"canceled"}}}},
+        ControlCase{"MenuMPress", "MyInputActions", "Player/Menu", R::None,
+                    {{key(Key::M, true), {"started", "performed"}}, {key(Key::M, false), {"canceled"}}}},
         ControlCase{"DrawLineHoldK", "MyInputActions", "Player/DrawLine", R::None,
                     {{key(Key::K, true), {"started"}}, {wait(0.5), {"performed"}}, {key(Key::K, false), {"canceled"}}}},
         ControlCase{"SelectKeyZHold", "MyXRI Input Actions", "XRI RightHand/Select", R::None,
@@ -354,42 +355,157 @@ TEST(ContentAssets, HeadPoseAndTracking) {
   EXPECT_EQ(xri->findAction("XRI LeftHand", "Tracking State")->value().asInt(), kTrackingPosition | kTrackingRotation);
 }
 
-// The clashes a learner feels: one key feeding actions of different parts of the
-// program. Kept as the assets give them; this test shows which actions one press starts
-// when the main asset and the desktop player map are all enabled.
-TEST(ContentAssets, KeyClashes) {
-  ContentRig rig;
-  auto xri = rig.input.createAsset("MyXRI Input Actions");
-  auto player = rig.input.createAsset("MyInputActions");
-  xri->enable();
-  player->findActionMap("Player")->enable();
-  rig.frame();  // the poses' initial-state checks
-  std::vector<std::string> started;
-  std::vector<Subscription> subs;
-  for (auto* asset : {xri.get(), player.get()})
-    for (InputAction* a : asset->actions())
-      subs.push_back(a->onStarted([&started, a](const InputCallbackContext&) { started.push_back(a->fullName()); }));
-  auto startedBy = [&](Key k) {
-    started.clear();
-    rig.sim.key(k, true);
-    rig.frame();
-    rig.sim.key(k, false);
-    rig.frame();
-    std::sort(started.begin(), started.end());
-    return started;
+// The maps that are enabled together in each device mode. The XR rig's components take
+// both hand maps, the head and the 2D character's map; outside the headset the command
+// keys, the player-input component's current map, and still both hand maps (the object
+// manager takes each hand's "Activate", and a scene may forward any hand action through
+// its player input). The UI takes the pointer actions of "XRI UI" in every mode; its
+// keyboard navigation reaches nothing. The 2D character reads the arrows through its own
+// asset in every mode.
+struct ModeMaps {
+  const char* mode;
+  std::vector<std::string> maps;  // "Asset|Map"
+};
+
+const std::vector<ModeMaps>& modeMaps() {
+  static const std::vector<ModeMaps> t = {
+      {"XR",
+       {"MyXRI Input Actions|XRI HMD", "MyXRI Input Actions|XRI LeftHand", "MyXRI Input Actions|XRI RightHand",
+        "MyXRI Input Actions|2DChar", "InputActions|Player_Map"}},
+      {"Desktop",
+       {"MyXRI Input Actions|Desktop", "MyXRI Input Actions|XRI LeftHand", "MyXRI Input Actions|XRI RightHand",
+        "MyXRI Input Actions|2DChar", "MyInputActions|Player", "InputActions|Player_Map"}},
+      {"Mobile",
+       {"MyXRI Input Actions|Desktop", "MyXRI Input Actions|XRI LeftHand", "MyXRI Input Actions|XRI RightHand",
+        "MyXRI Input Actions|2DChar", "MyInputActions|PlayerMobile", "InputActions|Player_Map"}},
   };
-  using V = std::vector<std::string>;
-  EXPECT_EQ(startedBy(Key::W), (V{"Player/HaseMove", "XRI LeftHand/Move", "XRI RightHand/DeleteTool",
-                                  "XRI RightHand/Move"}));
-  EXPECT_EQ(startedBy(Key::S), (V{"Player/HaseMove", "XRI LeftHand/DebugSave", "XRI LeftHand/Move",
-                                  "XRI RightHand/Move"}));
-  EXPECT_EQ(startedBy(Key::Tab), (V{"Desktop/Help", "Player/Menu"}));
-  EXPECT_EQ(startedBy(Key::X), (V{"Desktop/Inventory", "XRI RightHand/Activate"}));
-  EXPECT_EQ(startedBy(Key::T), (V{"Player/SwitchToTranslation", "XRI LeftHand/UseTool"}));
-  EXPECT_EQ(startedBy(Key::K), (V{"Player/DrawLine", "XRI RightHand/HandMenu"}));
-  EXPECT_EQ(startedBy(Key::LeftArrow), (V{"2DChar/Move", "XRI LeftHand/Turn", "XRI RightHand/Turn"}));
-  EXPECT_EQ(startedBy(Key::Escape), (V{"Desktop/MainMenu", "XRI UI/Cancel"}));
-  EXPECT_EQ(startedBy(Key::Enter), (V{"Player/Proceed", "XRI UI/Submit"}));
+  return t;
+}
+
+// What pressing each key does in a mode: key name -> the meanings it reaches. Two
+// actions that do one thing count as one meaning.
+std::map<std::string, std::set<std::string>> keyMeanings(const ModeMaps& mode) {
+  ContentRig rig;
+  std::map<std::string, std::shared_ptr<InputActionAsset>> assets;
+  for (const char* n : {"MyXRI Input Actions", "MyInputActions", "InputActions"}) assets[n] = rig.input.createAsset(n);
+  for (const auto& am : mode.maps) {
+    const auto bar = am.find('|');
+    InputActionMap* m = assets.at(am.substr(0, bar))->findActionMap(am.substr(bar + 1));
+    EXPECT_TRUE(m) << am;
+    if (m) m->enable();
+  }
+  for (const char* a : {"Point", "Click", "ScrollWheel", "MiddleClick", "RightClick"})
+    assets.at("MyXRI Input Actions")->findAction("XRI UI", a)->enable();
+  rig.frame();  // the initial-state checks
+  const std::map<std::string, std::string> oneMeaning = {
+      {"MyXRI Input Actions|2DChar/Move", "steer the 2D character"},
+      {"InputActions|Player_Map/Movement", "steer the 2D character"},
+  };
+  std::set<std::string> reached;
+  std::vector<Subscription> subs;
+  for (auto& [name, asset] : assets)
+    for (InputAction* a : asset->actions()) {
+      const std::string full = name + "|" + a->fullName();
+      auto it = oneMeaning.find(full);
+      const std::string meaning = it == oneMeaning.end() ? full : it->second;
+      auto note = [&reached, meaning](const InputCallbackContext&) { reached.insert(meaning); };
+      subs.push_back(a->onStarted(note));
+      subs.push_back(a->onPerformed(note));
+    }
+  std::map<std::string, std::set<std::string>> out;
+  auto press = [&](const std::string& label, const std::function<void(bool)>& set) {
+    reached.clear();
+    set(true);
+    rig.frame();
+    rig.frame(0.6);  // holds perform
+    set(false);
+    rig.frame();
+    if (!reached.empty()) out[label] = reached;
+  };
+  for (size_t k = 1; k < kKeyCount; ++k) {
+    const Key key = static_cast<Key>(k);
+    press(std::string(keyPathName(key)), [&](bool down) { rig.sim.key(key, down); });
+  }
+  press("alt+q", [&](bool down) {
+    rig.sim.key(Key::LeftAlt, down);
+    rig.sim.key(Key::Q, down);
+  });
+  press("char/ü", [&](bool down) { rig.sim.keyTyping(U'ü', down); });
+  return out;
+}
+
+// In each device mode a key has one meaning among the maps enabled together.
+TEST(ContentAssets, NoKeyHasTwoMeaningsInAMode) {
+  for (const auto& mode : modeMaps()) {
+    const auto meanings = keyMeanings(mode);
+    EXPECT_FALSE(meanings.empty()) << mode.mode;
+    for (const auto& [key, m] : meanings) {
+      std::string all;
+      for (const auto& x : m) all += " " + x;
+      EXPECT_EQ(m.size(), 1u) << mode.mode << ": key " << key << " means" << all;
+    }
+  }
+}
+
+// The key map the help window shows: what each key does in each mode.
+TEST(ContentAssets, TheKeyMapOfEachMode) {
+  using M = std::map<std::string, std::string>;
+  const M hands = {
+      {"period", "MyXRI Input Actions|XRI LeftHand/Select"},
+      {"comma", "MyXRI Input Actions|XRI LeftHand/Activate"},
+      {"p", "MyXRI Input Actions|XRI LeftHand/HandMenu"},
+      {"u", "MyXRI Input Actions|XRI LeftHand/UseTool"},
+      {"4", "MyXRI Input Actions|XRI LeftHand/AddTool"},
+      {"5", "MyXRI Input Actions|XRI LeftHand/DeleteTool"},
+      {"f5", "MyXRI Input Actions|XRI LeftHand/DebugSave"},
+      {"f9", "MyXRI Input Actions|XRI LeftHand/DebugLoad"},
+      {"z", "MyXRI Input Actions|XRI RightHand/Select"},
+      {"v", "MyXRI Input Actions|XRI RightHand/Activate"},
+      {"n", "MyXRI Input Actions|XRI RightHand/Teleport Mode Activate"},
+      {"char/ü", "MyXRI Input Actions|XRI RightHand/UseTool"},
+      {"e", "MyXRI Input Actions|XRI RightHand/AddTool"},
+      {"6", "MyXRI Input Actions|XRI RightHand/DeleteTool"},
+      {"o", "MyXRI Input Actions|XRI RightHand/HandMenu"},
+      {"j", "MyXRI Input Actions|2DChar/Jump"},
+      {"upArrow", "steer the 2D character"},
+      {"downArrow", "steer the 2D character"},
+      {"leftArrow", "steer the 2D character"},
+      {"rightArrow", "steer the 2D character"},
+  };
+  M flat = hands;
+  for (const auto& [k, v] : M{{"f1", "Desktop/FileManagerDesktop"},
+                              {"f2", "Desktop/FarbperspektiveDesktop"},
+                              {"f3", "Desktop/LumoraDesktop"},
+                              {"f4", "Desktop/Perspective"},
+                              {"alt+q", "Desktop/Quit"},
+                              {"escape", "Desktop/MainMenu"},
+                              {"tab", "Desktop/Help"},
+                              {"x", "Desktop/Inventory"}})
+    flat[k] = "MyXRI Input Actions|" + v;
+  auto player = [&](const std::string& map, bool walk) {
+    M m = flat;
+    for (const auto& [k, v] : M{{"r", "SwitchToRotation"},
+                                {"t", "SwitchToTranslation"},
+                                {"delete", "Delete"},
+                                {"backspace", "Delete"},
+                                {"home", "Home"},
+                                {"i", "Inventory"},
+                                {"m", "Menu"},
+                                {"k", "DrawLine"},
+                                {"c", "ToggleCommentSystem"},
+                                {"enter", "Proceed"}})
+      m[k] = "MyInputActions|" + map + "/" + v;
+    if (walk)
+      for (const char* k : {"w", "a", "s", "d"}) m[k] = "MyInputActions|" + map + "/HaseMove";
+    return m;
+  };
+  const std::map<std::string, M> expected = {
+      {"XR", hands}, {"Desktop", player("Player", true)}, {"Mobile", player("PlayerMobile", false)}};
+  for (const auto& mode : modeMaps()) {
+    M got;
+    for (const auto& [key, m] : keyMeanings(mode)) got[key] = *m.begin();
+    EXPECT_EQ(got, expected.at(mode.mode)) << mode.mode;
+  }
 }
 
 }  // namespace

@@ -18,9 +18,13 @@ using nlohmann::json;
 class Listener : public Component {
  public:
   std::vector<std::string> seen;
+  std::vector<int> slots;
+  int pokes = 0;
   void OnAction(InputCallbackContext c) {
     seen.push_back(std::string(c.action ? c.action->name() : "?") + ":" + std::string(actionPhaseName(c.phase)));
   }
+  void Save(int slot) { slots.push_back(slot); }
+  void Poke() { ++pokes; }
 };
 
 struct ServiceFixture : ::testing::Test {
@@ -29,7 +33,8 @@ struct ServiceFixture : ::testing::Test {
   ServiceFixture() {
     input = &tw->addService(std::make_unique<InputService>(tw.world()));
     registerInputTypes(tw->registry());
-    tw->registry().add<Listener>("Listener").op("OnAction", &Listener::OnAction);
+    tw->registry().add<Listener>("Listener").op("OnAction", &Listener::OnAction).op("Save", &Listener::Save).op(
+        "Poke", &Listener::Poke);
   }
 };
 
@@ -247,6 +252,28 @@ TEST_F(ServiceFixture, PlayerInputForwardsTheCurrentMap) {
   json dump;
   pi->dumpState(dump);
   EXPECT_EQ(dump["currentActionMap"], "Player");
+}
+
+// A call that cannot see the phase (a fixed argument, or none) acts once per press, on
+// the performance; a call handed the notification still sees all three phases.
+TEST_F(ServiceFixture, PlayerInputCallsWithoutTheNotificationActOncePerPress) {
+  json s = {{"actions", "input:MyXRI Input Actions"},
+            {"defaultActionMap", "XRI LeftHand"},
+            {"actionEvents",
+             {{{"action", "XRI LeftHand/DebugSave"},
+               {"event",
+                {{{"target", "#cam/Listener"}, {"op", "Save"}, {"arg", 3}},
+                 {{"target", "#cam/Listener"}, {"op", "Poke"}},
+                 {{"target", "#cam/Listener"}, {"op", "OnAction"}}}}}}}};
+  ASSERT_FALSE(tw->loadSceneJson(playerInputScene(s), "t"));
+  tw.step();
+  auto* l = tw->find("Cam")->getComponent<Listener>();
+  ASSERT_TRUE(l);
+  input->simulated().tap(Key::F5);
+  tw.step();
+  EXPECT_EQ(l->slots, (std::vector<int>{3}));
+  EXPECT_EQ(l->pokes, 1);
+  EXPECT_EQ(l->seen, (std::vector<std::string>{"DebugSave:started", "DebugSave:performed", "DebugSave:canceled"}));
 }
 
 TEST_F(ServiceFixture, PlayerInputSwitchedBeforeItStarts) {

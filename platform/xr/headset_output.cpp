@@ -30,7 +30,9 @@ HeadsetOutput::HeadsetOutput(RenderService& render, OpenXrInput& xr) : render_(r
   render_.setCameraHook([this](Camera& c) { return drawCamera(c); });
 }
 
-HeadsetOutput::~HeadsetOutput() { render_.setCameraHook({}); }
+// The world removes services in the order they were added, so the render service (and
+// the hook it holds) is gone before this one: nothing to undo here.
+HeadsetOutput::~HeadsetOutput() = default;
 
 TextureRef HeadsetOutput::target(int eye, int width, int height) {
   TextureRef& t = targets_[static_cast<size_t>(eye)];

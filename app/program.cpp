@@ -23,6 +23,7 @@
 #include "platform/render/render_service.h"
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_system.h"
+#include "platform/xr/headset_output.h"
 #include "platform/xr/render_mesh_source.h"
 #include "platform/xr/scene_pointer.h"
 
@@ -77,6 +78,30 @@ std::unique_ptr<Renderer> makeRenderer(const Options& o, Log& log, bool& windowe
   return std::make_unique<NullRenderer>(o.width, o.height);
 }
 
+// The renderer's GL context as the OpenXR session takes it.
+OpenXrOptions openXrOptions(Renderer& renderer) {
+  OpenXrOptions o;
+  auto* gl = dynamic_cast<GlRenderer*>(&renderer);
+  if (!gl) return o;
+  const GlNativeHandles h = gl->context().nativeHandles();
+  OpenXrGlContext& c = o.gl;
+  c.kind = h.kind == GlNativeHandles::Kind::Egl   ? OpenXrGlContext::Kind::Egl
+           : h.kind == GlNativeHandles::Kind::Glx ? OpenXrGlContext::Kind::Xlib
+                                                  : OpenXrGlContext::Kind::None;
+  c.major = h.major;
+  c.minor = h.minor;
+  c.eglDisplay = h.eglDisplay;
+  c.eglConfig = h.eglConfig;
+  c.eglContext = h.eglContext;
+  c.eglGetProcAddress = h.getProcAddress;
+  c.xDisplay = h.xDisplay;
+  c.visualId = h.visualId;
+  c.glxFbConfig = h.glxFbConfig;
+  c.glxDrawable = h.glxDrawable;
+  c.glxContext = h.glxContext;
+  return o;
+}
+
 std::optional<InputScript> readScript(const std::filesystem::path& file) {
   auto text = readTextFile(file);
   if (!text) {
@@ -124,8 +149,8 @@ int runProgram(const Options& o) {
   bridge.connectUi(ui, *world.service<UiEventSystem>());
   world.addService(std::make_unique<Physics>(world)).setMeshSource(renderMeshSource());  // colliders fit what is drawn
   bool windowed = false;
-  world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)))
-      .preferLightTagged(std::string(tags::MainLight));
+  auto& render = world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)));
+  render.preferLightTagged(std::string(tags::MainLight));
   ui.connectRenderer();
   connectScenePointer(world);  // pointers that hit no UI go on into the scene
 
@@ -135,9 +160,12 @@ int runProgram(const Options& o) {
   MyDeviceType device = o.device.value_or(MyDeviceType::XR);
   if (device == MyDeviceType::XR) {
     const bool xr = script ? input.connectXr(InputService::XrSource::Simulated)
-                           : input.connectXr(InputService::XrSource::OpenXr);
+                           : input.connectXr(InputService::XrSource::OpenXr, openXrOptions(render.renderer()));
     if (!xr) device = MyDeviceType::Desktop;  // the input service has said why, once
+    if (xr && input.openXr().frameLoop())
+      world.addService(std::make_unique<HeadsetOutput>(render, input.openXr()));
   }
+  const bool headsetSession = input.xrSource() == InputService::XrSource::OpenXr;
   GlobalVariables::deviceType = device;
   GlobalVariables::isXR = device == MyDeviceType::XR;
 
@@ -184,6 +212,9 @@ int runProgram(const Options& o) {
     }
     world.runFrame(clock->nextFrameDelta());
     ++frames;
+    // The headset session is over (the runtime asked us to exit, or lost it): the
+    // OpenXR back-end has said so once; the run ends cleanly.
+    if (headsetSession && input.openXr().sessionEnd() != XrSessionEnd::None) world.requestQuit();
   }
 
   int rc = 0;

@@ -1,18 +1,15 @@
 #include "platform/input/openxr_input.h"
 #include "platform/input/openxr_runtime_manifest.h"
 
-#include <time.h>
-
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#define XR_USE_TIMESPEC
-#include <openxr/openxr.h>
-#include <openxr/openxr_platform.h>
-
 #include "platform/core/log.h"
+#include "platform/input/openxr_frame_loop.h"
+#include "platform/input/openxr_headers.h"
 
 namespace fp {
 
@@ -51,12 +48,17 @@ struct OpenXrInput::State {
   } a;
   bool headless = false;
   bool canConvertTime = false;
+  bool glEnable = false, eglEnable = false, depthLayers = false;
+  XrGraphicsBindingEGLMNDX egl{XR_TYPE_GRAPHICS_BINDING_EGL_MNDX};
+  XrGraphicsBindingOpenGLXlibKHR xlib{XR_TYPE_GRAPHICS_BINDING_OPENGL_XLIB_KHR};
+  std::unique_ptr<OpenXrFrameLoop> frames;  // destroyed before the session
   bool running = false;  // between xrBeginSession and xrEndSession
   XrSessionState sessionState = XR_SESSION_STATE_UNKNOWN;
   XrTime displayTime = 0;
   PFN_xrConvertTimespecTimeToTimeKHR convertTime = nullptr;
 
   ~State() {
+    frames.reset();
     for (XrSpace s : gripSpaces)
       if (s != XR_NULL_HANDLE) xrDestroySpace(s);
     for (XrSpace s : aimSpaces)
@@ -211,6 +213,87 @@ struct OpenXrInput::State {
   }
 };
 
+namespace {
+
+// The extensions of this runtime that the back-end uses: GL on the renderer's kind of
+// context, depth layers, and the headless mode only when there is no context to give.
+std::vector<const char*> chooseExtensions(OpenXrInput::State& s, const OpenXrOptions& options) {
+  std::vector<const char*> extensions;
+  uint32_t count = 0;
+  if (XR_FAILED(xrEnumerateInstanceExtensionProperties(nullptr, 0, &count, nullptr)) || count == 0) return extensions;
+  std::vector<XrExtensionProperties> props(count, {XR_TYPE_EXTENSION_PROPERTIES});
+  if (XR_FAILED(xrEnumerateInstanceExtensionProperties(nullptr, count, &count, props.data()))) return extensions;
+  auto offered = [&](std::string_view name) {
+    for (const auto& p : props)
+      if (name == p.extensionName) return true;
+    return false;
+  };
+  const auto kind = options.graphicsBinding ? OpenXrGlContext::Kind::None : options.gl.kind;
+  if (offered(XR_KHR_CONVERT_TIMESPEC_TIME_EXTENSION_NAME)) {
+    extensions.push_back(XR_KHR_CONVERT_TIMESPEC_TIME_EXTENSION_NAME);
+    s.canConvertTime = true;
+  }
+  if (kind != OpenXrGlContext::Kind::None && offered(XR_KHR_OPENGL_ENABLE_EXTENSION_NAME)) {
+    if (kind == OpenXrGlContext::Kind::Xlib) {
+      s.glEnable = true;
+    } else if (offered(XR_MNDX_EGL_ENABLE_EXTENSION_NAME)) {
+      s.glEnable = s.eglEnable = true;
+      extensions.push_back(XR_MNDX_EGL_ENABLE_EXTENSION_NAME);
+    }
+    if (s.glEnable) extensions.push_back(XR_KHR_OPENGL_ENABLE_EXTENSION_NAME);
+  }
+  // Depth layers (XR_KHR_composition_layer_depth) wait until the renderer copies its
+  // depth into the runtime's images; until then no depth is promised.
+  // The input-only session is the last choice: with no context, or none the runtime takes.
+  if (!s.glEnable && !options.graphicsBinding && offered(XR_MND_HEADLESS_EXTENSION_NAME)) {
+    extensions.push_back(XR_MND_HEADLESS_EXTENSION_NAME);
+    s.headless = true;
+  }
+  return extensions;
+}
+
+// The session's graphics binding for the renderer's context, after the runtime's GL
+// requirements were read and met; nullptr with `why` otherwise.
+const void* graphicsBinding(OpenXrInput::State& s, const OpenXrOptions& options, std::string& why) {
+  if (options.graphicsBinding) return options.graphicsBinding;
+  if (!s.glEnable) return nullptr;
+  PFN_xrGetOpenGLGraphicsRequirementsKHR getRequirements = nullptr;
+  XrGraphicsRequirementsOpenGLKHR req{XR_TYPE_GRAPHICS_REQUIREMENTS_OPENGL_KHR};
+  if (XR_FAILED(xrGetInstanceProcAddr(s.instance, "xrGetOpenGLGraphicsRequirementsKHR",
+                                      reinterpret_cast<PFN_xrVoidFunction*>(&getRequirements))) ||
+      !getRequirements || XR_FAILED(getRequirements(s.instance, s.system, &req))) {
+    why = "the runtime gave no OpenGL requirements";
+    return nullptr;
+  }
+  const OpenXrGlContext& gl = options.gl;
+  const XrVersion have = XR_MAKE_VERSION(gl.major, gl.minor, 0);
+  if (have < req.minApiVersionSupported) {
+    why = "the runtime needs OpenGL " + std::to_string(XR_VERSION_MAJOR(req.minApiVersionSupported)) + "." +
+          std::to_string(XR_VERSION_MINOR(req.minApiVersionSupported)) + ", the renderer has " +
+          std::to_string(gl.major) + "." + std::to_string(gl.minor);
+    return nullptr;
+  }
+  if (gl.kind == OpenXrGlContext::Kind::Egl) {
+    s.egl.getProcAddress = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(gl.eglGetProcAddress);
+    s.egl.display = gl.eglDisplay;
+    s.egl.config = gl.eglConfig;
+    s.egl.context = gl.eglContext;
+    return &s.egl;
+  }
+  s.xlib.xDisplay = static_cast<Display*>(gl.xDisplay);
+  s.xlib.visualid = gl.visualId;
+  s.xlib.glxFBConfig = static_cast<GLXFBConfig>(gl.glxFbConfig);
+  s.xlib.glxDrawable = gl.glxDrawable;
+  s.xlib.glxContext = static_cast<GLXContext>(gl.glxContext);
+  return &s.xlib;
+}
+
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 OpenXrInput::OpenXrInput(InputEventQueue& queue, Log& log) : queue_(queue), log_(log) {}
 
 OpenXrInput::~OpenXrInput() = default;
@@ -239,23 +322,7 @@ bool OpenXrInput::start(const OpenXrOptions& options) {
   }
 
   // 1. Instance, with the extensions this runtime offers that we can use.
-  std::vector<const char*> extensions;
-  uint32_t count = 0;
-  if (XR_SUCCEEDED(xrEnumerateInstanceExtensionProperties(nullptr, 0, &count, nullptr)) && count > 0) {
-    std::vector<XrExtensionProperties> props(count, {XR_TYPE_EXTENSION_PROPERTIES});
-    if (XR_SUCCEEDED(xrEnumerateInstanceExtensionProperties(nullptr, count, &count, props.data()))) {
-      for (const auto& p : props) {
-        const std::string_view n = p.extensionName;
-        if (n == XR_KHR_CONVERT_TIMESPEC_TIME_EXTENSION_NAME) {
-          extensions.push_back(XR_KHR_CONVERT_TIMESPEC_TIME_EXTENSION_NAME);
-          s->canConvertTime = true;
-        } else if (n == XR_MND_HEADLESS_EXTENSION_NAME && !options.graphicsBinding) {
-          extensions.push_back(XR_MND_HEADLESS_EXTENSION_NAME);
-          s->headless = true;
-        }
-      }
-    }
-  }
+  std::vector<const char*> extensions = chooseExtensions(*s, options);
   XrInstanceCreateInfo ci{XR_TYPE_INSTANCE_CREATE_INFO};
   std::strncpy(ci.applicationInfo.applicationName, options.applicationName.c_str(),
                sizeof ci.applicationInfo.applicationName - 1);
@@ -300,17 +367,19 @@ bool OpenXrInput::start(const OpenXrOptions& options) {
   s->suggestProfiles();
 
   // 4. The session: with the renderer's graphics binding, or headless for input only.
-  if (!options.graphicsBinding && !s->headless) {
-    log_.warning("OpenXR: a session needs the renderer's graphics binding and the runtime has no headless "
-                 "mode; no headset, the desktop mode is used");
+  std::string why;
+  const void* binding = graphicsBinding(*s, options, why);
+  if (!binding && !s->headless) {
+    if (why.empty()) why = "a session needs the renderer's graphics binding and the runtime has no headless mode";
+    log_.warning("OpenXR: " + why + "; no headset, the desktop mode is used");
     return false;
   }
   XrSessionCreateInfo sci{XR_TYPE_SESSION_CREATE_INFO};
-  sci.next = options.graphicsBinding;
+  sci.next = binding;
   sci.systemId = s->system;
   if (XrResult r = xrCreateSession(s->instance, &sci, &s->session); XR_FAILED(r)) {
     s->session = XR_NULL_HANDLE;
-    return fail("creating the session", r);
+    return fail(binding ? "creating the session with the renderer's OpenGL context" : "creating the session", r);
   }
   XrSessionActionSetsAttachInfo attach{XR_TYPE_SESSION_ACTION_SETS_ATTACH_INFO};
   attach.countActionSets = 1;
@@ -338,9 +407,29 @@ bool OpenXrInput::start(const OpenXrOptions& options) {
     as.action = a.aimPose;
     if (a.aimPose != XR_NULL_HANDLE) xrCreateActionSpace(s->session, &as, &s->aimSpaces[h]);
   }
-  log_.info("OpenXR: headset found");
+  // 6. The frames of a graphics session.
+  if (binding) {
+    s->frames = std::make_unique<OpenXrFrameLoop>(s->instance, s->system, s->session, s->baseSpace, s->depthLayers,
+                                                  log_);
+    if (!s->frames->createSwapchains()) return fail("making the eye images", XR_ERROR_INITIALIZATION_FAILED);
+  }
+  log_.info(std::string("OpenXR: headset found") + (!binding ? " (input only)" : s->eglEnable ? " (OpenGL on EGL)" : " (OpenGL on Xlib)"));
   s_ = std::move(s);
+  end_ = XrSessionEnd::None;
+  startedAt_ = nowMs();
+  firstFrameMs_ = -1;
   return true;
+}
+
+OpenXrFrameLoop* OpenXrInput::frameLoop() { return s_ ? s_->frames.get() : nullptr; }
+
+bool OpenXrInput::focused() const { return s_ && s_->sessionState == XR_SESSION_STATE_FOCUSED; }
+
+void OpenXrInput::noteFrameSubmitted() {
+  if (firstFrameMs_ < 0) {
+    firstFrameMs_ = nowMs() - startedAt_;
+    log_.info("OpenXR: first frame submitted after " + std::to_string(static_cast<int>(firstFrameMs_)) + " ms");
+  }
 }
 
 void OpenXrInput::poll() {
@@ -359,7 +448,13 @@ void OpenXrInput::poll() {
         xrEndSession(s.session);
         s.running = false;
       } else if (sc.state == XR_SESSION_STATE_EXITING || sc.state == XR_SESSION_STATE_LOSS_PENDING) {
-        log_.warning("OpenXR: the session ended; the headset is gone");
+        if (sc.state == XR_SESSION_STATE_EXITING) {
+          end_ = XrSessionEnd::Exited;
+          log_.info("OpenXR: the headset session ended");
+        } else {
+          end_ = XrSessionEnd::Lost;
+          log_.warning("OpenXR: the session ended; the headset is gone");
+        }
         s_.reset();
         queue_.push(input_event::XrHead{XrHeadsetState{}});
         queue_.push(input_event::XrController{XrHand::Left, XrControllerState{}});
@@ -368,12 +463,23 @@ void OpenXrInput::poll() {
       }
     } else if (ev.type == XR_TYPE_EVENT_DATA_INSTANCE_LOSS_PENDING) {
       log_.warning("OpenXR: the runtime is going away; the headset is gone");
+      end_ = XrSessionEnd::Lost;
       s_.reset();
       return;
     }
     ev = XrEventDataBuffer{XR_TYPE_EVENT_DATA_BUFFER};
   }
   if (!s.running) return;
+  // A graphics session's frame: its display time is when this frame's poses are located.
+  if (s.frames && s.frames->begin()) s.displayTime = s.frames->displayTime();
+  if (s.sessionState != XR_SESSION_STATE_FOCUSED) {
+    // Without the focus the program gets no input; the controllers read as at rest.
+    XrControllerState rest;
+    rest.connected = true;
+    queue_.push(input_event::XrController{XrHand::Left, rest});
+    queue_.push(input_event::XrController{XrHand::Right, rest});
+    return;
+  }
 
   XrActiveActionSet active{s.actionSet, XR_NULL_PATH};
   XrActionsSyncInfo sync{XR_TYPE_ACTIONS_SYNC_INFO};

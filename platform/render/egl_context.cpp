@@ -1,6 +1,7 @@
 #include "platform/render/egl_context.h"
 
 #include <epoxy/egl.h>
+#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <string_view>
@@ -15,7 +16,8 @@ namespace {
 
 class EglContext final : public GlContext {
  public:
-  EglContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
+  EglContext(EGLDisplay display, EGLConfig config, EGLContext context)
+      : display_(display), config_(config), context_(context) {}
   ~EglContext() override {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
@@ -32,9 +34,21 @@ class EglContext final : public GlContext {
     const char* vendor = eglQueryString(display_, EGL_VENDOR);
     return std::string("EGL surfaceless (") + (vendor ? vendor : "?") + ")";
   }
+  GlNativeHandles nativeHandles() const override {
+    GlNativeHandles h;
+    h.kind = GlNativeHandles::Kind::Egl;
+    h.major = epoxy_gl_version() / 10;
+    h.minor = epoxy_gl_version() % 10;
+    h.eglDisplay = display_;
+    h.eglConfig = config_;
+    h.eglContext = context_;
+    h.getProcAddress = reinterpret_cast<void (*(*)(const char*))()>(eglGetProcAddress);
+    return h;
+  }
 
  private:
   EGLDisplay display_;
+  EGLConfig config_;
   EGLContext context_;
 };
 
@@ -76,7 +90,7 @@ std::unique_ptr<GlContext> createHeadlessGlContext(std::string* error) {
     eglTerminate(display);
     return fail(why);
   }
-  auto ctx = std::make_unique<EglContext>(display, context);
+  auto ctx = std::make_unique<EglContext>(display, config, context);
   if (!ctx->makeCurrent()) return fail(eglErrorText("eglMakeCurrent"));
   return ctx;
 }

@@ -3,9 +3,26 @@
 // Owned by the GL renderer; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace fp {
+
+// The native handles of a context, for a headset runtime that draws with it (plain
+// pointers, so no EGL or GLX header is needed here).
+struct GlNativeHandles {
+  enum class Kind { None, Egl, Glx } kind = Kind::None;
+  int major = 0, minor = 0;
+  void* eglDisplay = nullptr;
+  void* eglConfig = nullptr;
+  void* eglContext = nullptr;
+  void (*(*getProcAddress)(const char*))() = nullptr;  // eglGetProcAddress
+  void* xDisplay = nullptr;
+  uint32_t visualId = 0;
+  void* glxFbConfig = nullptr;
+  unsigned long glxDrawable = 0;
+  void* glxContext = nullptr;
+};
 
 class GlContext {
  public:
@@ -18,6 +35,8 @@ class GlContext {
   // Shows the default framebuffer (no-op headless).
   virtual void swap() = 0;
   virtual std::string description() const = 0;
+  // The handles a headset runtime needs (Kind::None when the context cannot give them).
+  virtual GlNativeHandles nativeHandles() const { return {}; }
 };
 
 }  // namespace fp

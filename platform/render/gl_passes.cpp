@@ -163,12 +163,38 @@ void GlPasses::blit(const TextureRef& source, const Material& material, const Te
   }
   GlTexture& tg = d_.resources.texture(target);
   const GLuint substitute = d_.targets.copyToScratch(tg);
+  drawQuad(source, material, tg.fbo.get(), tg.w, tg.h, target.get(), substitute);
+}
+
+void GlPasses::showOnScreen(const TextureRef& source) {
+  if (!source || !source->isRenderTarget()) return;
+  const Material plain(d_.programs.copyShader());
+  drawQuad(source, plain, 0, d_.targets.width(), d_.targets.height(), nullptr, 0);
+}
+
+bool GlPasses::copyToTexture(const TextureRef& source, unsigned texture, int w, int h) {
+  if (!source || !source->isRenderTarget() || texture == 0) return false;
+  GlTexture& src = d_.resources.texture(source);
+  if (!copyFbo_) copyFbo_ = gl::Framebuffer(gl::genFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_.get());
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo.get());
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, src.w, src.h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+void GlPasses::drawQuad(const TextureRef& source, const Material& material, unsigned fbo, int w, int h,
+                        const Texture* target, unsigned substitute) {
   const auto& copy = d_.programs.copyShader();
   const Shader* shader = material.shader() ? material.shader().get() : copy.get();
   GlProgram* p = &d_.programs.program(shader, material.shader() ? material.shader() : std::shared_ptr<const Shader>(copy));
   if (d_.programs.failed(shader)) shader = d_.programs.placeholderShader().get();
-  glBindFramebuffer(GL_FRAMEBUFFER, tg.fbo.get());
-  glViewport(0, 0, tg.w, tg.h);
+  if (fbo != 0) glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  else d_.targets.bindScreen();
+  glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   d_.state.setCull(false);
@@ -183,7 +209,7 @@ void GlPasses::blit(const TextureRef& source, const Material& material, const Te
     GlUniforms::packBlock(*p, mg, mg.bytes);
     d_.uniforms.bindBlockBytes(blitBlock_, mg.bytes);
   }
-  d_.uniforms.uploadMaterial(*p, mg, *shader, target.get(), substitute, &source);
+  d_.uniforms.uploadMaterial(*p, mg, *shader, target, substitute, &source);
   glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(Mat4(1.0f)));
   glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
   GlMesh& q = d_.resources.mesh(blitQuad_.get());

@@ -51,8 +51,14 @@ class GlPasses {
   void drawScreenCanvas(const UiCanvasDraw& canvas);
   void blit(const TextureRef& source, const Material& material, const TextureRef& target);
   void clearTarget(const TextureRef& target, const Color& color);
+  // A render target drawn over the whole screen output (the headset's mirror).
+  void showOnScreen(const TextureRef& source);
+  // A render target copied (scaled) into a GL texture made elsewhere (a headset image).
+  bool copyToTexture(const TextureRef& source, unsigned texture, int w, int h);
 
  private:
+  void drawQuad(const TextureRef& source, const Material& material, unsigned fbo, int w, int h, const Texture* target,
+                unsigned substitute);
   void shadowPass(const ViewDesc& view, const std::vector<DrawItem>& casters);
   void drawCanvas(const UiCanvasDraw& canvas, const Mat4& viewProj, const Mat4& model);
 
@@ -60,6 +66,7 @@ class GlPasses {
   gl::VertexArray uiVao_;
   gl::Buffer uiVbo_, uiIbo_;
   gl::Buffer blitBlock_;
+  gl::Framebuffer copyFbo_;
   std::shared_ptr<Mesh> blitQuad_;
 };
 

@@ -113,6 +113,12 @@ void GlRenderer::blit(const TextureRef& source, const Material& material, const 
   impl_->passes.blit(source, material, target);
 }
 
+bool GlRenderer::copyToNativeTexture(const TextureRef& source, uint32_t texture, int w, int h) {
+  return impl_->passes.copyToTexture(source, texture, w, h);
+}
+
+void GlRenderer::showOnScreen(const TextureRef& source) { impl_->passes.showOnScreen(source); }
+
 void GlRenderer::clearTarget(const TextureRef& target, const Color& color) {
   impl_->passes.clearTarget(target, color);
 }

@@ -43,6 +43,8 @@ class GlRenderer final : public Renderer {
   Image readPixels(const TextureRef& target) override;
   void endFrame() override;
   const RenderStats& stats() const override;
+  bool copyToNativeTexture(const TextureRef& source, uint32_t texture, int w, int h) override;
+  void showOnScreen(const TextureRef& source) override;
   // Waits until the GPU has finished (benchmarks and tests).
   void finish();
 

@@ -166,7 +166,8 @@ void RenderService::onRender(World&) {
   const auto cams = cameras();
   const bool screenDrawn = std::any_of(cams.begin(), cams.end(), [](Camera* c) { return !c->targetTexture(); });
   if (!screenDrawn) renderer_->clearTarget(nullptr, {0, 0, 0, 1});
-  for (Camera* cam : cams) drawCamera(*cam, light);
+  for (Camera* cam : cams)
+    if (!cameraHook_ || !cameraHook_(*cam)) drawCamera(*cam, light);
 
   std::vector<const UiCanvasDraw*> screen;
   for (const auto& c : ui_.canvases)
@@ -182,6 +183,10 @@ void RenderService::onRender(World&) {
 
 void RenderService::renderCamera(Camera& camera) {
   drawCamera(camera, mainLight());
+}
+
+void RenderService::renderCameraView(Camera& camera, const EyeView& eye) {
+  drawCamera(camera, mainLight(), &eye);
 }
 
 ViewDesc RenderService::viewFor(Camera& cam, const Light* light) {
@@ -231,9 +236,17 @@ void RenderService::checkMaterial(const Material& m) {
                                  m.name() + "')");
 }
 
-void RenderService::drawCamera(Camera& cam, const Light* light) {
+void RenderService::drawCamera(Camera& cam, const Light* light, const EyeView* eye) {
   if (!cam.node()) return;
   ViewDesc v = viewFor(cam, light);
+  if (eye) {
+    v.target = eye->target;
+    v.viewport = {0, 0, eye->target ? eye->target->width() : width(), eye->target ? eye->target->height() : height()};
+    v.view = eye->view;
+    v.projection = eye->projection;
+    v.eye = eye->eye;
+    v.forward = eye->forward;
+  }
   const float viewHeight = static_cast<float>(std::max(v.viewport.h, 1));
   const float pixelSize = v.orthographic ? 2 * cam.orthographicSize / viewHeight
                                          : 2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f) / viewHeight;

@@ -54,6 +54,19 @@ class RenderService : public Service {
   void renderCamera(Camera& camera);
   // Fired after each camera has rendered (in the frame or on demand).
   Event<Camera*> cameraRendered;
+  // A camera's view from a given pose and projection (a headset's eye), drawn into
+  // `target` as the camera's own view would be, world-space canvases included.
+  struct EyeView {
+    TextureRef target;
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 eye{0, 0, 0};
+    Vec3 forward{0, 0, 1};
+  };
+  void renderCameraView(Camera& camera, const EyeView& eye);
+  // While set, each camera of the frame is first offered to `hook`; a camera it answers
+  // true for has been drawn by it (a headset draws its eyes and the mirror).
+  void setCameraHook(std::function<bool(Camera&)> hook) { cameraHook_ = std::move(hook); }
 
   // ---- read-back
   // The screen output of the last frame.
@@ -121,7 +134,7 @@ class RenderService : public Service {
   };
 
   ViewDesc viewFor(Camera& camera, const Light* light);
-  void drawCamera(Camera& camera, const Light* light);
+  void drawCamera(Camera& camera, const Light* light, const EyeView* eye = nullptr);
   void checkMaterial(const Material& m);
   void dropDeadRenderers();
 
@@ -129,6 +142,7 @@ class RenderService : public Service {
   std::unique_ptr<Renderer> renderer_;
   RenderAssets assets_;
   std::function<void(UiDrawList&)> uiSource_;
+  std::function<bool(Camera&)> cameraHook_;
   UiDrawList ui_;
   // In the order they were enabled; removed ones are left empty until the next camera.
   std::vector<RendererEntry> renderers_;

@@ -97,6 +97,16 @@ class Renderer {
   virtual void endFrame() = 0;
 
   virtual const RenderStats& stats() const = 0;
+
+  // ---- headset output (back-ends without GL do nothing)
+  // Copies a render target into a GL texture made elsewhere (a headset's eye image),
+  // scaled to w x h. False when the back-end cannot.
+  virtual bool copyToNativeTexture(const TextureRef& source, uint32_t texture, int w, int h) {
+    (void)source, (void)texture, (void)w, (void)h;
+    return false;
+  }
+  // Draws a render target over the whole screen output (the headset's mirror).
+  virtual void showOnScreen(const TextureRef& source) { (void)source; }
 };
 
 }  // namespace fp

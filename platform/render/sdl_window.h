@@ -33,6 +33,8 @@ class SdlWindow final : public GlContext {
   bool headless() const override { return false; }
   void swap() override;
   std::string description() const override;
+  // On X11: the display and the current GLX context (glx_handles.cpp).
+  GlNativeHandles nativeHandles() const override;
 
  private:
   struct Tag {};

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/main_settings.h"
-#include "frame/managers_lookup.h"
 #include "frame/ui_texts.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -16,18 +15,10 @@ namespace fp {
 
 void SceneText::onStart() { Apply(); }
 
-void SceneText::Apply() {
-  Language l = Language::German;
-  if (auto* ms = fromManagers(mainSettings, world())) l = ms->languageChoice;
-  applyIn(l);
-}
+void SceneText::Apply() { applyIn(chosenLanguage(mainSettings, world())); }
 
 void SceneText::ApplyLanguage(int language) {
-  if (language != 0 && language != 1) {
-    log().warning("SceneText: unknown language " + std::to_string(language) + " ignored");
-    return;
-  }
-  applyIn(static_cast<Language>(language));
+  if (auto l = languageFromInt(language, "SceneText", log())) applyIn(*l);
 }
 
 bool SceneText::applyIn(Language l) {

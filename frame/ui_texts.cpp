@@ -2,11 +2,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/main_settings.h"
+#include "frame/managers_lookup.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 
 namespace fp {
+
+Language chosenLanguage(Ref<MainSettings>& settings, const World* w) {
+  const MainSettings* s = fromManagers(settings, w);
+  return s ? s->languageChoice : Language::German;
+}
+
+std::optional<Language> languageFromInt(int language, const std::string& who, Log& log) {
+  if (language == static_cast<int>(Language::English) || language == static_cast<int>(Language::German))
+    return static_cast<Language>(language);
+  log.warning(who + ": unknown language " + std::to_string(language) + " ignored");
+  return std::nullopt;
+}
 
 std::string pickText(const nlohmann::json& j, Language l, const std::string& where, Log& log) {
   if (j.is_string()) return j.get<std::string>();

@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,13 +18,23 @@
 namespace fp {
 
 class Log;
+class MainSettings;
 class Node;
 class World;
+template <class T>
+class Ref;
 
 // A mistake in a text file; `what` says where.
 struct TextError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The learner's language: the settings store's choice (`settings`, else the one on the
+// managers node, kept in `settings`), German when there is no store.
+Language chosenLanguage(Ref<MainSettings>& settings, const World* w);
+// `language` (0 English, 1 German) as a Language; anything else is refused with a warning
+// naming `who`.
+std::optional<Language> languageFromInt(int language, const std::string& who, Log& log);
 
 // The text of `j` in language `l`; throws TextError when there is none.
 std::string pickText(const nlohmann::json& j, Language l, const std::string& where, Log& log);

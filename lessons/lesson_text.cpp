@@ -7,7 +7,6 @@
 #include "course/tags.h"
 #include "course/types.h"
 #include "frame/main_settings.h"
-#include "frame/managers_lookup.h"
 #include "frame/ui_texts.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/condition.h"
@@ -60,18 +59,10 @@ void applyLessonTexts(Node& lesson) {
       applyTextFile(*w, lesson, *child, *step->dialogue);
 }
 
-void LessonText::Apply() {
-  Language l = Language::German;
-  if (auto* ms = fromManagers(mainSettings, world())) l = ms->languageChoice;
-  applyIn(l);
-}
+void LessonText::Apply() { applyIn(chosenLanguage(mainSettings, world())); }
 
 void LessonText::ApplyLanguage(int language) {
-  if (language != 0 && language != 1) {
-    log().warning("LessonText: unknown language " + std::to_string(language) + " ignored");
-    return;
-  }
-  applyIn(static_cast<Language>(language));
+  if (auto l = languageFromInt(language, "LessonText", log())) applyIn(*l);
 }
 
 bool LessonText::applyIn(Language l) {

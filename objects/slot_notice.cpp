@@ -1,7 +1,7 @@
 #include "objects/slot_notice.h"
 
 #include "frame/main_settings.h"
-#include "frame/managers_lookup.h"
+#include "frame/ui_texts.h"
 #include "platform/core/registry.h"
 #include "platform/core/task.h"
 #include "platform/core/tween.h"
@@ -31,8 +31,7 @@ std::string SlotNotice::shown() const {
 }
 
 void SlotNotice::show(const std::vector<std::string>& byLanguage, int slot) {
-  const MainSettings* s = fromManagers(mainSettings, world());
-  const size_t lang = static_cast<size_t>(s ? s->LanguageInt() : static_cast<int>(Language::German));
+  const auto lang = static_cast<size_t>(chosenLanguage(mainSettings, world()));
   std::string line = lang < byLanguage.size() ? byLanguage[lang] : (byLanguage.empty() ? "" : byLanguage.front());
   if (UiText* t = text.get()) t->text = withSlot(std::move(line), slot);
   setAlpha(1);

@@ -152,6 +152,10 @@ class World {
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
   size_t liveComponentCount() const { return live_.size(); }
+  // Components each per-frame walk still calls (those with an empty call leave it).
+  size_t updateWalkSize() const { return updaters_.size(); }
+  size_t lateUpdateWalkSize() const { return lateUpdaters_.size(); }
+  size_t fixedUpdateWalkSize() const { return fixedUpdaters_.size(); }
 
   // ---- state dump
   nlohmann::json dumpState() const;

@@ -1,6 +1,7 @@
 #include "aids/cross.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,8 @@ void Cross::useBatch(LineBatch* b) {
     for (auto& l : lines_) old->removeLine(l.handle);
   lines_.clear();
   batch_ = b ? b->refAs<LineBatch>() : Ref<LineBatch>();
+  lastValid_ = false;
+  pending_ = false;
 }
 
 void Cross::onEnable() {
@@ -56,7 +59,65 @@ void Cross::onStart() {
 }
 
 void Cross::update(float) {
-  if (UpdateNearClipping) UpdateLines();
+  if (UpdateNearClipping) followViewer();
+}
+
+Cross::Inputs Cross::currentInputs(const LineBatch& b) const {
+  Inputs in;
+  in.viewer = SpectatorCam.get();
+  in.eye = in.viewer ? in.viewer->position() : Vec3(0);
+  in.nodeVersion = node()->transformVersion();
+  in.batchVersion = b.node() ? b.node()->transformVersion() : 0;
+  in.settingsWidth = settingsWidth();
+  in.settingsColor = settingsColor();
+  in.lineWidth = lineWidth;
+  in.lineWidthMultiplier = LineWidthMultiplier;
+  in.farPosition = FarPosition;
+  in.lineWidthFactorDistance = lineWidthFactorDistance;
+  in.scale = scaleLineWithDistance;
+  in.fade = makeLinesTransparentWithDistance;
+  return in;
+}
+
+// Whether lines at this cross, faded by the distance factor, stay below what changes a
+// pixel. The limit is kept per alpha: d^2 > ln(k / alpha) / ln(0.99).
+bool Cross::tooFaint(const Vec3& eye, float alpha) {
+  if (alpha <= 0) return true;
+  if (alpha != faintAlpha_) {
+    faintAlpha_ = alpha;
+    const float k = kInvisibleLineAlpha / alpha;
+    faintDistance2_ = k >= 1 ? 0 : std::log(k) / std::log(0.99f) * 1.001f;  // a little beyond, to be safe
+  }
+  const Vec3 d = eye - Vec3(node()->worldMatrix()[3]);
+  return faintDistance2_ > 0 && glm::dot(d, d) > faintDistance2_;
+}
+
+// The per-frame update: the same lines as UpdateLines, computed only when they change
+// and can be seen.
+void Cross::followViewer() {
+  ensureLines();
+  LineBatch* b = batch_.get();
+  if (!b) return;
+  const Inputs in = currentInputs(*b);
+  if (lastValid_ && in == last_ && fallOff == lastFallOff_) return;
+  if (in.fade && tooFaint(in.eye, in.settingsColor.a)) {
+    last_ = in;
+    if (fallOff != lastFallOff_) lastFallOff_ = fallOff;
+    lastValid_ = true;
+    if (!pending_) {
+      pending_ = true;
+      for (auto& l : lines_) b->setPending(l.handle, this);
+    }
+    return;
+  }
+  computeLines(in.eye);
+  last_ = in;
+  if (fallOff != lastFallOff_) lastFallOff_ = fallOff;
+  lastValid_ = true;
+}
+
+void Cross::refreshLines() {
+  if (pending_) computeLines(last_.eye);
 }
 
 float Cross::settingsWidth() const {
@@ -89,6 +150,7 @@ void Cross::ensureLines() {
     b->setName(st.handle, node()->path() + "/" + (i < lineNames.size() ? lineNames[i] : "Line" + std::to_string(i)));
     lines_.push_back(st);
   }
+  lastValid_ = false;
 }
 
 void Cross::writeLine(LineBatch& b, LineState& l, const Mat4& toBatch) {
@@ -107,6 +169,8 @@ void Cross::SetLinesValue(float value, Color colour) {
   ensureLines();
   LineBatch* b = batch_.get();
   if (!b) return;
+  refreshLines();
+  lastValid_ = false;
   const Color c = settingsColor();
   for (auto& l : lines_) {
     l.widthMultiplier = LineWidthMultiplier * settingsWidth();
@@ -116,12 +180,20 @@ void Cross::SetLinesValue(float value, Color colour) {
 }
 
 void Cross::UpdateLines() {
+  Node* viewer = SpectatorCam.get();
+  computeLines(viewer ? viewer->position() : Vec3(0));
+  lastValid_ = false;
+}
+
+void Cross::computeLines(const Vec3& eye) {
   lineColor = settingsColor();
   ensureLines();
   LineBatch* b = batch_.get();
   if (!b) return;
-  Node* viewer = SpectatorCam.get();
-  const Vec3 eye = viewer ? viewer->position() : Vec3(0);
+  if (pending_) {
+    pending_ = false;
+    for (auto& l : lines_) b->setPending(l.handle, nullptr);
+  }
   CrossLineSettings s;
   s.lineWidthMultiplier = LineWidthMultiplier;
   s.settingsWidth = settingsWidth();
@@ -150,11 +222,15 @@ void Cross::UpdateLines() {
 }
 
 Vec3 Cross::localPoint(size_t i, size_t end) const {
+  if (pending_) const_cast<Cross*>(this)->refreshLines();
   if (i >= lines_.size()) return Vec3(0);
   return end == 0 ? lines_[i].p0 : lines_[i].p1;
 }
 
-float Cross::widthMultiplier(size_t i) const { return i < lines_.size() ? lines_[i].widthMultiplier : 0; }
+float Cross::widthMultiplier(size_t i) const {
+  if (pending_) const_cast<Cross*>(this)->refreshLines();
+  return i < lines_.size() ? lines_[i].widthMultiplier : 0;
+}
 
 Color Cross::colour(size_t i) const {
   const LineBatch* b = batch_.get();
@@ -172,6 +248,7 @@ Vec3 Cross::lineForward(size_t i) const {
 }
 
 void Cross::dumpState(nlohmann::json& out) const {
+  if (pending_) const_cast<Cross*>(this)->refreshLines();
   // The lines as the object shows them: one entry per line, by its template name.
   nlohmann::json list = nlohmann::json::array();
   for (size_t i = 0; i < lines_.size(); ++i) {

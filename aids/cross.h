@@ -8,7 +8,11 @@
 // along the local z axis of that turn of the cross). The lines are not nodes: they live
 // in the object's line batch (its sketch node's, see batch_lookup.h), added when the
 // cross is first enabled, hidden while it is disabled and removed when it is destroyed;
-// their points are rewritten in place each frame. AddCross owns the cross.
+// their points are rewritten in place each frame. A frame in which nothing the lines
+// depend on changed (viewer position, the cross's and the batch's transforms, the
+// settings) leaves them as they are; a cross too far away for its faded lines to
+// change a pixel leaves them pending in the batch and writes them only when they are
+// read. AddCross owns the cross.
 // Main thread only.
 #pragma once
 
@@ -28,7 +32,7 @@ class MainSettings;
 class Node;
 class Registry;
 
-class Cross : public Component {
+class Cross : public Component, public LineSource {
  public:
   // ---- settings
   std::vector<Vec3> lineRotations;    // Euler angles of each line relative to the cross
@@ -73,6 +77,10 @@ class Cross : public Component {
   Vec3 lineForward(size_t i) const;
 
   void dumpState(nlohmann::json& out) const override;
+  // Writes pending lines for the viewer position of the last update.
+  void refreshLines() override;
+  // Whether the last frame left the lines pending (tests).
+  bool linesPending() const { return pending_; }
 
  protected:
   void onEnable() override;
@@ -88,7 +96,22 @@ class Cross : public Component {
     Vec3 p0{0, 0, -1}, p1{0, 0, 1};
     float widthMultiplier = 1;
   };
+  // Everything the lines are computed from, to see whether a frame changes them.
+  struct Inputs {
+    Vec3 eye{0};
+    const Node* viewer = nullptr;
+    uint64_t nodeVersion = 0, batchVersion = 0;
+    float settingsWidth = 0;
+    Color settingsColor{0, 0, 0, 0};
+    float lineWidth = 0, lineWidthMultiplier = 0, farPosition = 0, lineWidthFactorDistance = 0;
+    bool scale = false, fade = false;
+    bool operator==(const Inputs&) const = default;
+  };
+  Inputs currentInputs(const LineBatch& b) const;
   void ensureLines();
+  void computeLines(const Vec3& eye);
+  void followViewer();
+  bool tooFaint(const Vec3& eye, float alpha);
   void writeLine(LineBatch& b, LineState& l, const Mat4& toBatch);
   float settingsWidth() const;
   Color settingsColor() const;
@@ -97,6 +120,11 @@ class Cross : public Component {
   bool settingsGiven_ = false;
   Ref<LineBatch> batch_;
   std::vector<LineState> lines_;
+  Inputs last_;
+  std::vector<Vec2> lastFallOff_;
+  bool lastValid_ = false;
+  bool pending_ = false;
+  float faintAlpha_ = -1, faintDistance2_ = 0;  // squared distance beyond which lines are too faint
 };
 
 void registerCross(Registry& r);

@@ -12,6 +12,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,9 +79,11 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void update(float /*dt*/) {}
-  virtual void lateUpdate(float /*dt*/) {}
-  virtual void fixedUpdate(float /*dt*/) {}
+  // A type that does not override one of these is dropped from that phase's walk the
+  // first time the empty one runs, so idle components cost nothing per frame.
+  virtual void update(float /*dt*/) { idlePhases_ |= kIdleUpdate; }
+  virtual void lateUpdate(float /*dt*/) { idlePhases_ |= kIdleLateUpdate; }
+  virtual void fixedUpdate(float /*dt*/) { idlePhases_ |= kIdleFixedUpdate; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
@@ -96,6 +99,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool enableCalled_ = false;
   bool destroyed_ = false;
   bool startQueued_ = false;
+  static constexpr uint8_t kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4;
+  uint8_t idlePhases_ = 0;
   std::vector<Subscription> subscriptions_;
 };
 

@@ -3,7 +3,9 @@
 //
 // Nodes and components are owned by their parent through shared_ptr; every other
 // holder keeps a Ref. Destruction is deferred to the end of the frame, so a raw
-// pointer taken from a Ref stays valid until then.
+// pointer taken from a Ref stays valid until then. Main thread only: get() reads the
+// target's count instead of locking it (no atomic writes), which holds while nothing
+// else releases the owners meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -17,21 +19,24 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(const std::shared_ptr<T>& p) : p_(p) {}
+  Ref(const std::shared_ptr<T>& p) : p_(p), raw_(p.get()) {}
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : p_(o.weak()) {}
+  Ref(const Ref<U>& o) : p_(o.weak()), raw_(o.get()) {}
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  Ref(const std::shared_ptr<U>& p) : p_(std::shared_ptr<T>(p)) {}
+  Ref(const std::shared_ptr<U>& p) : p_(std::shared_ptr<T>(p)), raw_(p.get()) {}
 
   // The target, or nullptr when it is gone or was never set.
-  T* get() const { return p_.lock().get(); }
+  T* get() const { return p_.expired() ? nullptr : raw_; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return !p_.expired(); }
   bool alive() const { return !p_.expired(); }
-  void reset() { p_.reset(); }
+  void reset() {
+    p_.reset();
+    raw_ = nullptr;
+  }
 
   const std::weak_ptr<T>& weak() const { return p_; }
   std::shared_ptr<T> lock() const { return p_.lock(); }
@@ -43,6 +48,7 @@ class Ref {
 
  private:
   std::weak_ptr<T> p_;
+  T* raw_ = nullptr;  // the target while p_ has not expired
 };
 
 // Ref to an object that derives from enable_shared_from_this somewhere up its bases.

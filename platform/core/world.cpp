@@ -354,6 +354,9 @@ void World::createComponent(Component& c) {
   if (c.created_ || c.destroyed_) return;
   c.created_ = true;
   live_.push_back(&c);
+  updaters_.push_back(&c);
+  lateUpdaters_.push_back(&c);
+  fixedUpdaters_.push_back(&c);
   c.onCreate();
 }
 
@@ -457,7 +460,11 @@ void World::processDestroyQueue() {
       keepNodes.push_back(n);
     }
     if (liveDirty_) {
-      std::erase_if(live_, [](Component* c) { return c->destroyed_; });
+      auto gone = [](Component* c) { return c->destroyed_; };
+      std::erase_if(live_, gone);
+      std::erase_if(updaters_, gone);
+      std::erase_if(lateUpdaters_, gone);
+      std::erase_if(fixedUpdaters_, gone);
       liveDirty_ = false;
     }
     // Now unlink; the last owners go when keep* leave scope.
@@ -480,6 +487,22 @@ void World::processDestroyQueue() {
 }
 
 // ---------------------------------------------------------------- frame
+
+// Calls `call` on every started, enabled component of `list` in creation order (those
+// added meanwhile wait for the next frame), then drops the ones whose call was the
+// empty base one: they never need it.
+template <class Call>
+void World::runPhase(std::vector<Component*>& list, uint8_t idleBit, Call&& call) {
+  const size_t n = list.size();
+  bool idle = false;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || !c->liveAndEnabled()) continue;
+    call(*c);
+    idle = idle || (c->idlePhases_ & idleBit);
+  }
+  if (idle) std::erase_if(list, [&](Component* c) { return (c->idlePhases_ & idleBit) != 0; });
+}
 
 void World::runFrame(double dtIn) {
   const double dt = std::max(0.0, dtIn);
@@ -506,16 +529,8 @@ void World::runFrame(double dtIn) {
   }
 
   ++phase_;
-  size_t n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c->started_ && c->liveAndEnabled()) c->update(deltaTime_);
-  }
-  n = live_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (c->started_ && c->liveAndEnabled()) c->lateUpdate(deltaTime_);
-  }
+  runPhase(updaters_, Component::kIdleUpdate, [&](Component& c) { c.update(deltaTime_); });
+  runPhase(lateUpdaters_, Component::kIdleLateUpdate, [&](Component& c) { c.lateUpdate(deltaTime_); });
   --phase_;
 
   fixedAccumulator_ += dt * timeScale_;
@@ -524,11 +539,7 @@ void World::runFrame(double dtIn) {
     fixedAccumulator_ -= kFixedDelta;
     ++steps;
     ++phase_;
-    n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = live_[i];
-      if (c->started_ && c->liveAndEnabled()) c->fixedUpdate(kFixedDelta);
-    }
+    runPhase(fixedUpdaters_, Component::kIdleFixedUpdate, [&](Component& c) { c.fixedUpdate(kFixedDelta); });
     --phase_;
     for (auto& [t, s] : services_) s->onFixedStep(*this, kFixedDelta);
   }

@@ -152,6 +152,10 @@ class World {
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
   size_t liveComponentCount() const { return live_.size(); }
+  // Components each per-frame walk still calls (those with an empty call leave it).
+  size_t updateWalkSize() const { return updaters_.size(); }
+  size_t lateUpdateWalkSize() const { return lateUpdaters_.size(); }
+  size_t fixedUpdateWalkSize() const { return fixedUpdaters_.size(); }
 
   // ---- state dump
   nlohmann::json dumpState() const;
@@ -191,8 +195,13 @@ class World {
   std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
   std::vector<std::unique_ptr<Scene>> scenes_;
 
+  template <class Call>
+  void runPhase(std::vector<Component*>& list, uint8_t idleBit, Call&& call);
+
   std::vector<Component*> live_;  // created, not yet destroyed; in creation order
   bool liveDirty_ = false;
+  // The same components, each phase's list without those whose phase call is empty.
+  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Node>> destroyNodes_;
   std::vector<Ref<Component>> destroyComponents_;

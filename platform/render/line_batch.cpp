@@ -1,5 +1,7 @@
 #include "platform/render/line_batch.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/json_types.h"
@@ -59,14 +61,34 @@ LineBatch::Handle LineBatch::addLine(size_t pointCount, const MaterialRef& mater
 void LineBatch::removeLine(Handle h) {
   if (!contains(h)) return;
   Line& l = lines_[h];
+  if (l.source) --pending_;
   --groups_[l.group].lines;
   l = Line{};
   free_.push_back(h);
   --used_;
 }
 
+void LineBatch::setPending(Handle h, LineSource* source) {
+  if (!contains(h) || lines_[h].source == source) return;
+  if (!lines_[h].source) ++pending_;
+  if (!source) --pending_;
+  lines_[h].source = source;
+}
+
+void LineBatch::settle(Handle h) const {
+  if (!contains(h)) return;
+  if (LineSource* s = lines_[h].source) s->refreshLines();
+}
+
+void LineBatch::settleAll() const {
+  for (Handle h = 0; pending_ > 0 && h < lines_.size(); ++h) settle(h);
+}
+
 void LineBatch::setPoints(Handle h, const Vec3* points, size_t count) {
-  if (contains(h)) lines_[h].points.assign(points, points + count);
+  if (!contains(h)) return;
+  auto& pts = lines_[h].points;
+  if (pts.size() == count) std::copy(points, points + count, pts.begin());
+  else pts.assign(points, points + count);
 }
 
 void LineBatch::setPoint(Handle h, size_t i, const Vec3& p) {
@@ -89,9 +111,18 @@ void LineBatch::setName(Handle h, std::string name) {
   if (contains(h)) lines_[h].name = std::move(name);
 }
 
-const std::vector<Vec3>& LineBatch::points(Handle h) const { return contains(h) ? lines_[h].points : kNoPoints; }
-float LineBatch::width(Handle h) const { return contains(h) ? lines_[h].width : 0; }
-Color LineBatch::color(Handle h) const { return contains(h) ? lines_[h].color : Color(0, 0, 0, 0); }
+const std::vector<Vec3>& LineBatch::points(Handle h) const {
+  settle(h);
+  return contains(h) ? lines_[h].points : kNoPoints;
+}
+float LineBatch::width(Handle h) const {
+  settle(h);
+  return contains(h) ? lines_[h].width : 0;
+}
+Color LineBatch::color(Handle h) const {
+  settle(h);
+  return contains(h) ? lines_[h].color : Color(0, 0, 0, 0);
+}
 bool LineBatch::visible(Handle h) const { return contains(h) && lines_[h].visible; }
 
 std::vector<Vec3> LineBatch::worldPoints(Handle h) const {
@@ -119,7 +150,11 @@ void LineBatch::buildRibbons(const RibbonView& view, std::vector<Vec3>& scratch)
   }
   const Mat4 m = node() ? node()->worldMatrix() : Mat4(1.0f);
   for (const Line& l : lines_) {
-    if (!l.used || !l.visible || l.points.size() < 2) continue;
+    if (!l.used || !l.visible || l.source || l.points.size() < 2) continue;
+    // Too faint to change a pixel: left out, as long as it only blends over what is there.
+    if (l.color.a < kInvisibleLineAlpha && groups_[l.group].draw &&
+        groups_[l.group].draw->blend() == BlendMode::Transparent)
+      continue;
     scratch.resize(l.points.size() + (l.loop && l.points.size() > 2 ? 1 : 0));
     for (size_t i = 0; i < l.points.size(); ++i) scratch[i] = Vec3(m * Vec4(l.points[i], 1));
     if (scratch.size() > l.points.size()) scratch.back() = scratch.front();
@@ -134,6 +169,7 @@ void LineBatch::buildRibbons(const RibbonView& view, std::vector<Vec3>& scratch)
 }
 
 Bounds LineBatch::worldBounds() {
+  settleAll();
   bool any = false;
   Bounds b;
   const Mat4 m = node() ? node()->worldMatrix() : Mat4(1.0f);
@@ -152,6 +188,7 @@ Bounds LineBatch::worldBounds() {
 }
 
 void LineBatch::dumpState(nlohmann::json& out) const {
+  settleAll();
   nlohmann::json lines = nlohmann::json::array();
   for (Handle h = 0; h < lines_.size(); ++h) {
     const Line& l = lines_[h];

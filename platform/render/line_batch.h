@@ -23,6 +23,20 @@ namespace fp {
 
 struct RibbonView;
 
+// An owner that may leave its lines' points unwritten while they cannot be seen, and
+// writes them when somebody reads them (see LineBatch::setPending).
+class LineSource {
+ public:
+  virtual void refreshLines() = 0;
+
+ protected:
+  ~LineSource() = default;
+};
+
+// Lines whose colour is fainter than this alpha change no pixel even of a 12-bit
+// target (less than half a step over any background): they are not drawn.
+inline constexpr float kInvisibleLineAlpha = 1.0f / 16384.0f;
+
 class LineBatch : public RendererComponent {
  public:
   using Handle = uint32_t;
@@ -51,6 +65,10 @@ class LineBatch : public RendererComponent {
   float width(Handle h) const;
   Color color(Handle h) const;
   bool visible(Handle h) const;
+  // The line's points, width and colour are out of date but cannot be seen: it is not
+  // drawn, and `source` writes it before any read through this batch.
+  void setPending(Handle h, LineSource* source);
+  bool pending(Handle h) const { return contains(h) && lines_[h].source; }
   // A name for the dump (the owner's path and the line's name, say).
   void setName(Handle h, std::string name);
   // The line's points in world space.
@@ -81,12 +99,16 @@ class LineBatch : public RendererComponent {
     std::string name;
     float width = 0.05f;
     Color color{1, 1, 1, 1};
+    LineSource* source = nullptr;  // set while the line waits for it
     uint32_t group = 0;
     bool loop = false;
     bool visible = true;
     bool used = false;
   };
   uint32_t groupFor(const MaterialRef& m);
+  // Lets the pending lines' owners write them before they are read.
+  void settle(Handle h) const;
+  void settleAll() const;
 
   mutable Mat4 fromWorld_{1.0f};
   mutable uint64_t fromWorldVersion_ = ~0ull;
@@ -94,6 +116,7 @@ class LineBatch : public RendererComponent {
   std::vector<Handle> free_;
   std::vector<Group> groups_;
   size_t used_ = 0;
+  size_t pending_ = 0;
 };
 
 }  // namespace fp

@@ -81,7 +81,8 @@ class XRBaseInteractable : public Component,
   virtual void onSelectExited(const InteractionEvent&) {}
   virtual void onActivated(const InteractionEvent&) {}
   virtual void onDeactivated(const InteractionEvent&) {}
-  // Each frame after the interactions were resolved (late: after all updates).
+  // Each frame after the interactions were resolved (late: after all updates), while
+  // something selects it.
   virtual void processInteractable(float /*dt*/, bool /*late*/) {}
 
   InteractionEvent pointerEvent();
@@ -92,6 +93,7 @@ class XRBaseInteractable : public Component,
   bool pointerHovered_ = false;
   bool pointerActivated_ = false;
   XRInteractionManager* manager_ = nullptr;
+  uint64_t registration_ = 0;  // when its manager took it, for the order of the walks
 };
 
 // The simple interactable: events only.

@@ -104,6 +104,7 @@ void XRInteractionManager::registerInteractable(XRBaseInteractable& i) {
   if (i.manager_) i.manager_->unregisterInteractable(i);
   interactables_.push_back(&i);
   i.manager_ = this;
+  i.registration_ = ++registrations_;
   mapDirty_ = true;
 }
 
@@ -112,6 +113,7 @@ void XRInteractionManager::unregisterInteractable(XRBaseInteractable& i) {
   for (auto* s : std::vector<XRBaseInteractor*>(i.selecting_)) selectExit(*s, i, true);
   for (auto* h : std::vector<XRBaseInteractor*>(i.hovering_)) hoverExit(*h, i, true);
   remove(interactables_, &i);
+  remove(selectedInteractables_, &i);
   i.manager_ = nullptr;
   mapDirty_ = true;
 }
@@ -188,6 +190,11 @@ void XRInteractionManager::selectEnter(XRBaseInteractor& who, XRBaseInteractable
   const bool first = what.selecting_.empty();
   who.selected_.push_back(&what);
   what.selecting_.push_back(&who);
+  if (first && what.manager_ == this && !contains(selectedInteractables_, &what)) {
+    const auto at = std::find_if(selectedInteractables_.begin(), selectedInteractables_.end(),
+                                 [&](const XRBaseInteractable* t) { return t->registration_ > what.registration_; });
+    selectedInteractables_.insert(at, &what);
+  }
   const InteractionEvent e = eventOf(who, what, false);
   who.onSelectEntering(what);
   what.onSelectEntered(e);
@@ -200,6 +207,7 @@ void XRInteractionManager::selectExit(XRBaseInteractor& who, XRBaseInteractable&
   if (!contains(who.selected_, &what)) return;
   remove(who.selected_, &what);
   remove(what.selecting_, &who);
+  if (what.selecting_.empty()) remove(selectedInteractables_, &what);
   const InteractionEvent e = eventOf(who, what, canceled);
   what.onSelectExited(e);
   who.onSelectExited(what);
@@ -274,13 +282,13 @@ void XRInteractionManager::processInteractions(float dt) {
   }
   for (auto* i : list)
     if (alive(i)) i->process(dt);
-  for (auto* t : std::vector<XRBaseInteractable*>(interactables_))
-    if (usable(t)) t->processInteractable(dt, false);
+  for (auto* t : std::vector<XRBaseInteractable*>(selectedInteractables_))
+    if (usable(t) && t->isSelected()) t->processInteractable(dt, false);
 }
 
 void XRInteractionManager::lateUpdate(float dt) {
-  for (auto* t : std::vector<XRBaseInteractable*>(interactables_))
-    if (t->manager_ == this && t->isActiveAndEnabled()) t->processInteractable(dt, true);
+  for (auto* t : std::vector<XRBaseInteractable*>(selectedInteractables_))
+    if (t->manager_ == this && t->isSelected() && t->isActiveAndEnabled()) t->processInteractable(dt, true);
 }
 
 void XRInteractionManager::dumpState(nlohmann::json& out) const {

@@ -65,6 +65,10 @@ class XRInteractionManager : public Component {
   static bool layersMeet(const XRBaseInteractor& a, const XRBaseInteractable& b);
   std::vector<XRBaseInteractor*> interactors_;
   std::vector<XRBaseInteractable*> interactables_;
+  // Those that something selects, in the order they were registered: only they are
+  // processed each frame.
+  std::vector<XRBaseInteractable*> selectedInteractables_;
+  uint64_t registrations_ = 0;
   struct ColliderEntry {
     Ref<Component> collider;  // checks the pointer is still that collider
     XRBaseInteractable* interactable;

@@ -57,6 +57,15 @@ nlohmann::json boxWithCrosses(const Vec3& pos = {0, 0, 0}) {
             {{"type", "AddCross"}, {"CrossPrefab", "template:Cross"}, {"meshFilter", "#box/MeshRenderer"}}}}};
 }
 
+// The lines a frame draws: quads of every line ribbon drawn (lines of two points).
+size_t drawnLineQuads(const NullRenderer& r) {
+  size_t quads = 0;
+  for (const auto& v : r.lastFrame())
+    for (const auto& item : v.items)
+      if (item.mesh && item.material && item.material->transparent()) quads += item.mesh->indices.size() / 6;
+  return quads;
+}
+
 TEST(AddCross, OneCrossPerDistinctCornerRebuiltWhenReenabled) {
   LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
   auto* add = lw.tw->find("Box")->getComponent<AddCross>();
@@ -195,14 +204,68 @@ TEST(Cross, BatchUpdatesInPlaceAsTheViewerMoves) {
   }
 }
 
-// The lines a frame draws: quads of every line ribbon drawn (lines of two points).
-size_t drawnLineQuads(const NullRenderer& r) {
-  size_t quads = 0;
-  for (const auto& v : r.lastFrame())
-    for (const auto& item : v.items)
-      if (item.mesh && item.material && item.material->transparent()) quads += item.mesh->indices.size() / 6;
-  return quads;
+// A frame that changes nothing leaves the line as it is (here: as a test wrote it over);
+// moving the viewer, the cross or the settings' colour rewrites it.
+TEST(Cross, AFrameThatChangesNothingSkipsTheLineButMovingTheViewerUpdatesIt) {
+  LinesWorld lw(nlohmann::json::array(
+      {{{"name", "Corner"},
+        {"components",
+         {{{"type", "Cross"}, {"lineRotations", {{0, 0, 0}}}, {"lineMaterial", "material:PerspectiveLine"}}}}}}));
+  auto* cross = lw.tw->find("Corner")->getComponent<Cross>();
+  LineBatch* batch = cross->batch();
+  ASSERT_NE(batch, nullptr);
+  const LineBatch::Handle h = cross->line(0);
+  lw.viewer()->setPosition({0, 0, 5});
+  lw.tw.step(1);
+  ASSERT_NEAR(glm::length(batch->worldPoints(h)[0] - Vec3(0, 0, 0.3f)), 0, 1e-4f);
+  const Vec3 marked[2] = {Vec3(7), Vec3(8)};
+  batch->setPoints(h, marked, 2);
+  lw.tw.step(1);
+  EXPECT_EQ(batch->points(h)[0], Vec3(7)) << "nothing moved: the frame left the line alone";
+  lw.viewer()->setPosition({0, 0, -10});
+  lw.tw.step(1);
+  EXPECT_NEAR(glm::length(batch->worldPoints(h)[0] - Vec3(0, 0, -0.3f)), 0, 1e-4f);
+  EXPECT_NEAR(glm::length(batch->worldPoints(h)[1] - Vec3(0, 0, 100)), 0, 1e-4f);
+  batch->setPoints(h, marked, 2);
+  lw.tw->find("Corner")->setPosition({0, 0, 1});
+  lw.tw.step(1);
+  EXPECT_NEAR(glm::length(batch->worldPoints(h)[1] - Vec3(0, 0, 101)), 0, 1e-4f) << "the cross moved";
+  lw.settings().SetPerspectiveLineColor(Color(1, 0, 0, 0.5f));
+  lw.tw.step(1);
+  EXPECT_NEAR(batch->color(h).r, 1, 1e-6f) << "the settings' colour changed";
 }
+
+// Far enough that its faded line cannot change a pixel, a cross leaves its line pending:
+// nothing is drawn, yet what is read is what the frame would have written, for the
+// viewer position of that frame.
+TEST(Cross, AFarCrossIsNotDrawnButReadsAsIfUpdated) {
+  LinesWorld lw(nlohmann::json::array(
+      {{{"name", "Corner"},
+        {"components",
+         {{{"type", "Cross"}, {"lineRotations", {{0, 0, 0}}}, {"lineMaterial", "material:PerspectiveLine"}}}}}}));
+  lw.settings().SetPerspectiveLineWidth(1);
+  auto* cross = lw.tw->find("Corner")->getComponent<Cross>();
+  LineBatch* batch = cross->batch();
+  const LineBatch::Handle h = cross->line(0);
+  auto& null = static_cast<NullRenderer&>(lw.render->renderer());
+  lw.viewer()->setPosition({0, 0, -40});  // alpha 0.8 x 0.99^1600: about 1e-7
+  lw.tw.step(1);
+  EXPECT_TRUE(cross->linesPending());
+  EXPECT_EQ(drawnLineQuads(null), 0u);
+  lw.viewer()->setPosition({0, 0, 5});  // moved after the frame: reads still give the frame's
+  const auto pts = batch->worldPoints(h);
+  ASSERT_EQ(pts.size(), 2u);
+  EXPECT_NEAR(glm::length(pts[0] - Vec3(0, 0, -0.3f)), 0, 1e-4f);
+  EXPECT_NEAR(glm::length(pts[1] - Vec3(0, 0, 100)), 0, 1e-4f);
+  EXPECT_NEAR(cross->widthMultiplier(0), 1.0f, 2e-5f);
+  EXPECT_LT(batch->color(h).a, kInvisibleLineAlpha);
+  lw.tw.step(1);  // near again: written and drawn
+  EXPECT_FALSE(cross->linesPending());
+  EXPECT_EQ(drawnLineQuads(null), 1u);
+  EXPECT_NEAR(glm::length(batch->worldPoints(h)[0] - Vec3(0, 0, 0.3f)), 0, 1e-4f);
+  EXPECT_NEAR(cross->widthMultiplier(0), 0.37774f, 2e-5f);
+}
+
 
 TEST(AddCross, AddingAndRemovingAnObjectAddsAndRemovesExactlyItsLines) {
   LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));

@@ -33,6 +33,33 @@ TEST_F(Lifecycle, OrderOfFirstAppearanceAndEachFrame) {
   EXPECT_EQ(j.calls, (std::vector<std::string>{"a:update", "a:late"}));
 }
 
+// Only late updates: the other two walks drop it, the late one keeps calling it.
+struct LateOnly : Component {
+  int late = 0;
+  void lateUpdate(float) override { ++late; }
+};
+
+TEST_F(Lifecycle, ComponentsWithoutAPhaseCallLeaveThatWalkOthersStay) {
+  w.step(1, 0.02);
+  const size_t update = w->updateWalkSize(), lateWalk = w->lateUpdateWalkSize(), fixed = w->fixedUpdateWalkSize();
+  Node* n = w->createNode("A");
+  for (int i = 0; i < 50; ++i) n->addComponent(std::make_shared<Component>());
+  auto* late = static_cast<LateOnly*>(n->addComponent(std::make_shared<LateOnly>()));
+  probe(n, "a");
+  const size_t before = w->liveComponentCount();
+  EXPECT_EQ(w->updateWalkSize(), update + 52);
+  w.step(1, 0.02);
+  EXPECT_EQ(w->updateWalkSize(), update + 1);
+  EXPECT_EQ(w->lateUpdateWalkSize(), lateWalk + 2);
+  EXPECT_EQ(w->fixedUpdateWalkSize(), fixed + 1);
+  j.clear();
+  w.step(3, 0.02);
+  EXPECT_EQ(late->late, 4);
+  EXPECT_EQ(j.calls, (std::vector<std::string>{"a:update", "a:late", "a:fixed", "a:update", "a:late", "a:fixed",
+                                               "a:update", "a:late", "a:fixed"}));
+  EXPECT_EQ(w->liveComponentCount(), before);  // still there, only not called
+}
+
 TEST_F(Lifecycle, InactiveNodeDefersCreationUntilShown) {
   Node* n = w->createNode("A");
   n->setActive(false);

@@ -192,6 +192,24 @@ TEST_F(GlRender, ADepthOffsetLetsAShapeOnAFaceWin) {
   EXPECT_EQ(green, 0) << "the face shows through the shape lying on it";
 }
 
+// Signs drawn over the scene (the markers' material: no depth test, a late queue), each
+// with its own colour as a highlighted marker has: one instanced draw for all of them.
+TEST_F(GlRender, SignsOverTheSceneAreDrawnTogetherEachInItsOwnColour) {
+  Camera* cam = skyCamera({0, 0, -8}, {0, 0, 0});
+  unlitSolid("box", {0, 0, 2}, {0.2f, 0.2f, 0.2f, 1}, false, {9, 5, 0.2f});  // a wall behind them all
+  const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+  for (int i = 0; i < 40; ++i) {
+    MeshRenderer* r = unlitSolid("sphere", {static_cast<float>(i % 8) - 3.5f, static_cast<float>(i / 8) - 2, 4},
+                                 colours[i % 4], false, {0.4f, 0.4f, 0.4f});
+    r->material(0)->setDepthTest(false);
+    r->material(0)->setRenderQueue(4000);
+  }
+  const Image img = frame();
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(test::near(at(img, cam->worldToScreenPoint({static_cast<float>(i) - 3.5f, -2, 4})), colours[i])) << i;
+  EXPECT_LE(rw->service->stats().drawCalls, 2) << "the wall and one draw for the forty signs";
+}
+
 TEST_F(GlRender, ScreenshotPngRoundTrip) {
   skyCamera();
   rw->solid("sphere", {0, 1, 0}, {0.2f, 0.4f, 0.9f, 1});

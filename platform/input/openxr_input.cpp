@@ -88,11 +88,16 @@ struct OpenXrInput::State {
     return act;
   }
 
-  // One profile's bindings; a profile the runtime does not know is skipped.
+  // One profile's bindings; a profile the runtime does not know is skipped. A path that
+  // starts with "/user/" is one hand's; any other is suggested for both hands.
   void suggest(const char* profile, const std::vector<std::pair<XrAction, std::string>>& list) {
     std::vector<XrActionSuggestedBinding> b;
     for (const auto& [act, p] : list) {
       if (act == XR_NULL_HANDLE) continue;
+      if (p.rfind("/user/", 0) == 0) {
+        if (XrPath xp = path(p.c_str()); xp != XR_NULL_PATH) b.push_back({act, xp});
+        continue;
+      }
       for (const char* hand : {"/user/hand/left", "/user/hand/right"}) {
         XrPath xp = path((std::string(hand) + p).c_str());
         if (xp != XR_NULL_PATH) b.push_back({act, xp});
@@ -125,6 +130,9 @@ struct OpenXrInput::State {
             with({{a.trigger, "/input/trigger/value"}, {a.grip, "/input/squeeze/value"}, {a.primary, "/input/a/click"},
                   {a.secondary, "/input/b/click"}, {a.primaryTouch, "/input/a/touch"},
                   {a.secondaryTouch, "/input/b/touch"}, {a.menu, "/input/system/click"},
+                  // Runtimes keep the system button for themselves: the left hand's help
+                  // also answers to a press on its trackpad.
+                  {a.menu, "/user/hand/left/input/trackpad/force"},
                   {a.stick, "/input/thumbstick"}, {a.stickClick, "/input/thumbstick/click"},
                   {a.stickTouch, "/input/thumbstick/touch"}}));
     // Touch controllers name their face buttons per hand: X/Y on the left, A/B on the right.

@@ -64,6 +64,20 @@ TEST(Headset, StereoFramesReachTheRuntimeAndTheLeftEyeShowsTheLesson) {
   EXPECT_GT(ground.g, ground.b);
 }
 
+// The Index controller's system button belongs to the runtime, so the left hand's help
+// has a second binding the runtime leaves to the program: a press on the left trackpad.
+TEST(Headset, TheLeftHandOpensTheHelpWithAButtonTheRuntimeLeavesToTheProgram) {
+  HeadsetRun h("at 0.3 left set trackpad/force 1\nat 0.5 left set trackpad/force 0\n");
+  const auto res = h.run(60);
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  auto d = h.r.readJson("d.json");
+  ASSERT_TRUE(d);
+  EXPECT_EQ((*d)["deviceMode"], "xr");
+  const auto* help = findNode(*d, "Windows/Help Window/Help Content");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE((*help)["active"].get<bool>());
+}
+
 TEST(Headset, TheRuntimeAskingToExitEndsTheRunCleanly) {
   HeadsetRun h("at 0.5 exit\n");
   const auto res = h.run(1000);

@@ -109,6 +109,20 @@ struct Bench {
     if (sketch) manager->SetSketchStyle(true);
     world->runFrame(0.011);
   }
+
+  // One frame each iteration with the viewer walking round the field, so that every
+  // line is recomputed. Returns the render phase's mean share (ms) when there is one.
+  double walkFrames(benchmark::State& state) {
+    auto* render = world->service<RenderService>();
+    double t = 0, renderMs = 0;
+    for (auto _ : state) {
+      t += 0.011;
+      viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
+      world->runFrame(0.011);
+      if (render) renderMs += render->lastFrameCpuMs();
+    }
+    return state.iterations() ? renderMs / static_cast<double>(state.iterations()) : 0;
+  }
 };
 
 // The whole frame: markers built, perspective lines on, the viewer walking round the
@@ -118,15 +132,7 @@ struct Bench {
 void BM_FrameBoxesMarkersAndLines(benchmark::State& state) {
   Bench b;
   b.placeBoxes(static_cast<int>(state.range(0)), true);
-  auto* render = b.world->service<RenderService>();
-  double t = 0, renderMs = 0;
-  for (auto _ : state) {
-    t += 0.011;
-    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
-    b.world->runFrame(0.011);
-    renderMs += render->lastFrameCpuMs();
-  }
-  state.counters["renderMs"] = renderMs / static_cast<double>(state.iterations());
+  state.counters["renderMs"] = b.walkFrames(state);
   state.counters["objects"] = static_cast<double>(b.manager->objectsInScene.size());
   state.counters["components"] = static_cast<double>(b.world->liveComponentCount());
 }
@@ -138,12 +144,7 @@ BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(1000
 void BM_FrameCostByObjects(benchmark::State& state) {
   Bench b;
   b.placeBoxes(static_cast<int>(state.range(0)), true);
-  double t = 0;
-  for (auto _ : state) {
-    t += 0.011;
-    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
-    b.world->runFrame(0.011);
-  }
+  b.walkFrames(state);
   state.counters["objects"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FrameCostByObjects)->Unit(benchmark::kMillisecond)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000);
@@ -154,16 +155,8 @@ BENCHMARK(BM_FrameCostByObjects)->Unit(benchmark::kMillisecond)->Arg(30)->Arg(10
 void BM_FrameBoxesMarkersAndLinesGl(benchmark::State& state) {
   Bench b(true, true, true);
   b.placeBoxes(static_cast<int>(state.range(0)), true);
-  auto* render = b.world->service<RenderService>();
-  double t = 0, renderMs = 0;
-  for (auto _ : state) {
-    t += 0.011;
-    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
-    b.world->runFrame(0.011);
-    renderMs += render->lastFrameCpuMs();
-  }
-  state.counters["renderCpuMs"] = renderMs / static_cast<double>(state.iterations());
-  state.counters["drawCalls"] = render->stats().drawCalls;
+  state.counters["renderCpuMs"] = b.walkFrames(state);
+  state.counters["drawCalls"] = b.world->service<RenderService>()->stats().drawCalls;
 }
 BENCHMARK(BM_FrameBoxesMarkersAndLinesGl)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(10)->UseRealTime();
 
@@ -181,12 +174,7 @@ BENCHMARK(BM_PhysicsStep1000StillKinematicBoxesWithMarkers)->Unit(benchmark::kMi
 void BM_Frame1000BoxesLinesMarkersWithoutTriggers(benchmark::State& state) {
   Bench b(false);
   b.placeBoxes(1000, true);
-  double t = 0;
-  for (auto _ : state) {
-    t += 0.011;
-    b.viewer->setPosition({30 * std::sin(t), 1.6f, -30 * std::cos(t)});
-    b.world->runFrame(0.011);
-  }
+  b.walkFrames(state);
 }
 BENCHMARK(BM_Frame1000BoxesLinesMarkersWithoutTriggers)->Unit(benchmark::kMillisecond)->Iterations(50);
 

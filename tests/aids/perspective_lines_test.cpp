@@ -48,6 +48,14 @@ struct LinesWorld {
   MainSettings& settings() { return *tw->find("Managers")->getComponent<MainSettings>(); }
 };
 
+// A node "Corner" at the origin with a cross of one line along z.
+nlohmann::json oneLineCorner() {
+  return nlohmann::json::array(
+      {{{"name", "Corner"},
+        {"components",
+         {{{"type", "Cross"}, {"lineRotations", {{0, 0, 0}}}, {"lineMaterial", "material:PerspectiveLine"}}}}}});
+}
+
 nlohmann::json boxWithCrosses(const Vec3& pos = {0, 0, 0}) {
   return {{"id", "box"},
           {"name", "Box"},
@@ -164,10 +172,7 @@ TEST(Cross, LinesFollowTheViewerEachFrame) {
 // 0.3 from the corner): its ends and width at known eye points, one frame each. The
 // batch keeps the same line and rewrites it in place.
 TEST(Cross, BatchUpdatesInPlaceAsTheViewerMoves) {
-  LinesWorld lw(nlohmann::json::array(
-      {{{"name", "Corner"},
-        {"components",
-         {{{"type", "Cross"}, {"lineRotations", {{0, 0, 0}}}, {"lineMaterial", "material:PerspectiveLine"}}}}}}));
+  LinesWorld lw(oneLineCorner());
   lw.settings().SetPerspectiveLineWidth(1);
   auto* cross = lw.tw->find("Corner")->getComponent<Cross>();
   ASSERT_EQ(cross->lineCount(), 1u);
@@ -207,10 +212,7 @@ TEST(Cross, BatchUpdatesInPlaceAsTheViewerMoves) {
 // A frame that changes nothing leaves the line as it is (here: as a test wrote it over);
 // moving the viewer, the cross or the settings' colour rewrites it.
 TEST(Cross, AFrameThatChangesNothingSkipsTheLineButMovingTheViewerUpdatesIt) {
-  LinesWorld lw(nlohmann::json::array(
-      {{{"name", "Corner"},
-        {"components",
-         {{{"type", "Cross"}, {"lineRotations", {{0, 0, 0}}}, {"lineMaterial", "material:PerspectiveLine"}}}}}}));
+  LinesWorld lw(oneLineCorner());
   auto* cross = lw.tw->find("Corner")->getComponent<Cross>();
   LineBatch* batch = cross->batch();
   ASSERT_NE(batch, nullptr);
@@ -239,10 +241,7 @@ TEST(Cross, AFrameThatChangesNothingSkipsTheLineButMovingTheViewerUpdatesIt) {
 // nothing is drawn, yet what is read is what the frame would have written, for the
 // viewer position of that frame.
 TEST(Cross, AFarCrossIsNotDrawnButReadsAsIfUpdated) {
-  LinesWorld lw(nlohmann::json::array(
-      {{{"name", "Corner"},
-        {"components",
-         {{{"type", "Cross"}, {"lineRotations", {{0, 0, 0}}}, {"lineMaterial", "material:PerspectiveLine"}}}}}}));
+  LinesWorld lw(oneLineCorner());
   lw.settings().SetPerspectiveLineWidth(1);
   auto* cross = lw.tw->find("Corner")->getComponent<Cross>();
   LineBatch* batch = cross->batch();

@@ -68,15 +68,22 @@ Cross::Inputs Cross::currentInputs(const LineBatch& b) const {
   in.eye = in.viewer ? in.viewer->position() : Vec3(0);
   in.nodeVersion = node()->transformVersion();
   in.batchVersion = b.node() ? b.node()->transformVersion() : 0;
-  in.settingsWidth = settingsWidth();
   in.settingsColor = settingsColor();
   in.lineWidth = lineWidth;
-  in.lineWidthMultiplier = LineWidthMultiplier;
-  in.farPosition = FarPosition;
-  in.lineWidthFactorDistance = lineWidthFactorDistance;
-  in.scale = scaleLineWithDistance;
-  in.fade = makeLinesTransparentWithDistance;
+  in.line = lineSettings();
   return in;
+}
+
+CrossLineSettings Cross::lineSettings() const {
+  CrossLineSettings s;
+  s.lineWidthMultiplier = LineWidthMultiplier;
+  s.settingsWidth = settingsWidth();
+  s.updateNearClipping = UpdateNearClipping;
+  s.farPosition = FarPosition;
+  s.scaleLineWithDistance = scaleLineWithDistance;
+  s.lineWidthFactorDistance = lineWidthFactorDistance;
+  s.makeLinesTransparentWithDistance = makeLinesTransparentWithDistance;
+  return s;
 }
 
 // Whether lines at this cross, faded by the distance factor, stay below what changes a
@@ -100,7 +107,7 @@ void Cross::followViewer() {
   if (!b) return;
   const Inputs in = currentInputs(*b);
   if (lastValid_ && in == last_ && fallOff == lastFallOff_) return;
-  if (in.fade && tooFaint(in.eye, in.settingsColor.a)) {
+  if (in.line.makeLinesTransparentWithDistance && tooFaint(in.eye, in.settingsColor.a)) {
     last_ = in;
     if (fallOff != lastFallOff_) lastFallOff_ = fallOff;
     lastValid_ = true;
@@ -194,14 +201,7 @@ void Cross::computeLines(const Vec3& eye) {
     pending_ = false;
     for (auto& l : lines_) b->setPending(l.handle, nullptr);
   }
-  CrossLineSettings s;
-  s.lineWidthMultiplier = LineWidthMultiplier;
-  s.settingsWidth = settingsWidth();
-  s.updateNearClipping = UpdateNearClipping;
-  s.farPosition = FarPosition;
-  s.scaleLineWithDistance = scaleLineWithDistance;
-  s.lineWidthFactorDistance = lineWidthFactorDistance;
-  s.makeLinesTransparentWithDistance = makeLinesTransparentWithDistance;
+  const CrossLineSettings s = lineSettings();
   const Mat4& world = node()->worldMatrix();
   const Mat4 toBatch = b->fromWorld() * world;
   const Vec3 pos(world[3]);

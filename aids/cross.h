@@ -101,13 +101,14 @@ class Cross : public Component, public LineSource {
     Vec3 eye{0};
     const Node* viewer = nullptr;
     uint64_t nodeVersion = 0, batchVersion = 0;
-    float settingsWidth = 0;
     Color settingsColor{0, 0, 0, 0};
-    float lineWidth = 0, lineWidthMultiplier = 0, farPosition = 0, lineWidthFactorDistance = 0;
-    bool scale = false, fade = false;
+    float lineWidth = 0;
+    CrossLineSettings line;
     bool operator==(const Inputs&) const = default;
   };
   Inputs currentInputs(const LineBatch& b) const;
+  // What the line shapes are computed from: this cross's settings and the store's width.
+  CrossLineSettings lineSettings() const;
   void ensureLines();
   void computeLines(const Vec3& eye);
   void followViewer();

@@ -34,6 +34,7 @@ struct CrossLineSettings {
   bool scaleLineWithDistance = true;
   float lineWidthFactorDistance = 5;
   bool makeLinesTransparentWithDistance = true;
+  bool operator==(const CrossLineSettings&) const = default;
 };
 
 // The result for one line: its two points, width multiplier and, when it fades, the

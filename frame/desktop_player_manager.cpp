@@ -10,7 +10,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/input/input_action.h"
-#include "ui/generic_window.h"
+#include "course/window_switch.h"
 
 namespace fp {
 
@@ -106,7 +106,7 @@ void DesktopPlayerManager::toggleWindow(const Ref<Component>& window, const char
     log().info(std::string("DesktopPlayerManager: no ") + what + " in this scene");
     return;
   }
-  if (auto* g = dynamic_cast<GenericWindow*>(c)) {
+  if (auto* g = dynamic_cast<WindowSwitch*>(c)) {
     g->ToggleWindow();
   } else if (!callOp(*c, "ToggleWindow")) {
     log().warning(std::string("DesktopPlayerManager: the ") + what + " '" + c->typeName() + "' cannot be toggled");
@@ -132,7 +132,7 @@ void DesktopPlayerManager::ShowQuit() { raiseClick(QuitDialog, "quit"); }
 void DesktopPlayerManager::ShowMainMenu() { raiseClick(ToMainMenuDialog, "main-menu"); }
 
 void DesktopPlayerManager::ShowHelp() {
-  if (GenericWindow* w = HelpGameObject.get()) w->ToggleWindow();
+  if (WindowSwitch* w = HelpGameObject.get()) w->ToggleWindow();
 }
 
 void DesktopPlayerManager::ShowInventory() {

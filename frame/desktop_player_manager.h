@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/interface_ref.h"
 #include "platform/core/ref.h"
 #include "platform/core/subscription.h"
 #include "platform/input/input_refs.h"
 
 namespace fp {
 
-class GenericWindow;
+class WindowSwitch;
 class InputActionAsset;
 class Registry;
 
@@ -45,7 +46,7 @@ class DesktopPlayerManager : public Component {
   Ref<Component> colorPerspectiveManager;  // a ColorPerspectiveManager window
   Ref<Component> fileWindowManager;        // a FileWindowManager window
   Ref<Component> PerspectiveOption;        // an OptionsWindow
-  Ref<GenericWindow> HelpGameObject;       // the help window
+  InterfaceRef<WindowSwitch> HelpGameObject;       // the help window
   Ref<Component> inventory;                // an Inventory (its ToggleInventory)
   Ref<Component> LumoraDialog;             // menu items whose click event is raised
   Ref<Component> QuitDialog;

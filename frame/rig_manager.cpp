@@ -14,7 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_action.h"
 #include "platform/render/camera.h"
-#include "ui/generic_window.h"
+#include "course/window_switch.h"
 
 namespace fp {
 
@@ -79,7 +79,7 @@ void RigManager::bindHelp() {
 }
 
 void RigManager::HelpToolWindow() {
-  if (GenericWindow* w = HelpWindow.get()) w->ToggleWindow();
+  if (WindowSwitch* w = HelpWindow.get()) w->ToggleWindow();
 }
 
 Component* RigManager::OffHandToolHandler(const Component* toolHandler) const {

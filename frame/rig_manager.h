@@ -17,6 +17,7 @@
 
 #include "course/types.h"
 #include "platform/core/component.h"
+#include "platform/core/interface_ref.h"
 #include "platform/core/ref.h"
 #include "platform/core/subscription.h"
 #include "platform/input/input_refs.h"
@@ -25,7 +26,7 @@ namespace fp {
 
 class Camera;
 class DesktopPlayerManager;
-class GenericWindow;
+class WindowSwitch;
 class InputActionAsset;
 class MainSettings;
 class Node;
@@ -44,7 +45,7 @@ class RigManager : public Component {
   Ref<SwitchInputActions> switchInputActions;
   Ref<DesktopPlayerManager> desktopPlayerManager;
   InputActionAssetRef actionAsset{"MyXRI Input Actions"};  // holds "XRI LeftHand"
-  Ref<GenericWindow> HelpWindow;
+  InterfaceRef<WindowSwitch> HelpWindow;
 
   // ---- state, for everybody else
   MyDeviceType deviceType = MyDeviceType::XR;

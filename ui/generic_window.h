@@ -9,6 +9,7 @@
 // call the base. Main thread only.
 #pragma once
 
+#include "course/window_switch.h"
 #include "platform/core/component.h"
 
 namespace fp {
@@ -16,7 +17,7 @@ namespace fp {
 class Node;
 class Registry;
 
-class GenericWindow : public Component {
+class GenericWindow : public Component, public WindowSwitch {
  public:
   // Shows the content.
   virtual void OpenWindow();
@@ -25,7 +26,7 @@ class GenericWindow : public Component {
   // Shows the content when `active`, hides it otherwise.
   virtual void SetWindowActive(bool active);
   // Shows the content when it is hidden, hides it when it is shown.
-  virtual void ToggleWindow();
+  void ToggleWindow() override;
 
   // Whether the content is shown (its own active flag).
   bool IsOpen() const;

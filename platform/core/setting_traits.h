@@ -19,6 +19,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/event.h"
+#include "platform/core/interface_ref.h"
 #include "platform/core/json_types.h"
 #include "platform/core/load_context.h"
 #include "platform/core/math.h"
@@ -184,6 +185,30 @@ struct SettingTraits<Ref<Node>> {
   static nlohmann::json write(const Ref<Node>& v, SaveContext& ctx);
 };
 
+namespace detail {
+// The component a reference names: "#id/Type", or "#id" for the first component there that
+// `fits`. Throws SettingError for a dangling reference or one that does not fit.
+template <class Fits>
+Component* resolveFittingComponent(const nlohmann::json& j, LoadContext& ctx, Fits fits) {
+  if (!j.is_string()) detail::expected("a component reference \"#id/Type\"", j);
+  const auto s = j.get<std::string>();
+  Component* c = nullptr;
+  if (s.find('/') != std::string::npos) {
+    c = ctx.resolveComponent(s);
+  } else if (Node* n = ctx.resolveNode(s)) {
+    for (auto& comp : n->components())
+      if (fits(comp.get())) {
+        c = comp.get();
+        break;
+      }
+    if (!c) throw SettingError("node '" + s + "' has no component of the expected type");
+  }
+  if (!c) throw SettingError("dangling reference '" + s + "'");
+  if (!fits(c)) throw SettingError("'" + s + "' is not a component of the expected type");
+  return c;
+}
+}  // namespace detail
+
 // References to components: "#id/Type", or "#id" for the first component of T there.
 template <class T>
 struct SettingTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
@@ -192,27 +217,28 @@ struct SettingTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
       v.reset();
       return;
     }
-    if (!j.is_string()) detail::expected("a component reference \"#id/Type\"", j);
-    const auto s = j.get<std::string>();
-    Component* c = nullptr;
-    if (s.find('/') != std::string::npos) {
-      c = ctx.resolveComponent(s);
-    } else if (Node* n = ctx.resolveNode(s)) {
-      for (auto& comp : n->components())
-        if (dynamic_cast<T*>(comp.get())) {
-          c = comp.get();
-          break;
-        }
-      if (!c) throw SettingError("node '" + s + "' has no component of the expected type");
-    }
-    if (!c) throw SettingError("dangling reference '" + s + "'");
-    T* t = dynamic_cast<T*>(c);
-    if (!t) throw SettingError("'" + s + "' is not a component of the expected type");
-    v = t->template refAs<T>();
+    Component* c = detail::resolveFittingComponent(j, ctx, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+    v = dynamic_cast<T*>(c)->template refAs<T>();
   }
   static nlohmann::json write(const Ref<T>& v, SaveContext& ctx) {
     if (!v) return nullptr;
     return ctx.refText(v.get());
+  }
+};
+
+// References to whatever component implements the interface I, written the same way.
+template <class I>
+struct SettingTraits<InterfaceRef<I>> {
+  static void read(InterfaceRef<I>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    v = InterfaceRef<I>(detail::resolveFittingComponent(j, ctx, [](Component* x) { return dynamic_cast<I*>(x) != nullptr; }));
+  }
+  static nlohmann::json write(const InterfaceRef<I>& v, SaveContext& ctx) {
+    if (!v) return nullptr;
+    return ctx.refText(v.component());
   }
 };
 

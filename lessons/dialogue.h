@@ -16,6 +16,7 @@
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "ui/visibility_list.h"
 
 namespace fp {
 
@@ -34,6 +35,7 @@ struct Dialogue {
   bool waitUntilPositionReached = false;
   Ref<Condition> condition;     // set from the step node when the step is collected
   std::vector<Ref<Node>> visibleGameObjects;  // of the presenter's blend list: active during the step
+  std::vector<VisibilityList> VisibleGameObjects;  // for the scene's use; the lesson does not read them
   TemplateRef overridePointerPrefab;
   Vec3 extraPointerPositionOffset{0, 0, 0};
   float extraPointerScaling = 1;

@@ -89,10 +89,10 @@ void SettingTraits<std::shared_ptr<Dialogue>>::read(std::shared_ptr<Dialogue>& v
   if (!j.is_object()) detail::expected("a step object", j);
   refuseUnknownKeys(j,
                     {"title", "chapter", "sentences", "content", "textFile", "Character", "waitUntilPositionReached",
-                     "condition", "visibleGameObjects", "overridePointerPrefab", "extraPointerPositionOffset",
+                     "condition", "visibleGameObjects", "VisibleGameObjects", "overridePointerPrefab", "extraPointerPositionOffset",
                      "extraPointerScaling", "OnDialogStart", "OnDialogStartingPhaseEnd", "OnDialogEnd", "OnCheated",
                      "DialoguesGameObject", "fixationTime"},
-                    {"NoSentence", "activeGameObjekts", "VisibleGameObjects"}, "a step");
+                    {"NoSentence", "activeGameObjekts"}, "a step");
   auto d = std::make_shared<Dialogue>();
   readField(j, "title", d->title, ctx);
   readField(j, "chapter", d->chapter, ctx);
@@ -107,6 +107,7 @@ void SettingTraits<std::shared_ptr<Dialogue>>::read(std::shared_ptr<Dialogue>& v
   readField(j, "waitUntilPositionReached", d->waitUntilPositionReached, ctx);
   readField(j, "condition", d->condition, ctx);
   readField(j, "visibleGameObjects", d->visibleGameObjects, ctx);
+  readField(j, "VisibleGameObjects", d->VisibleGameObjects, ctx);
   readField(j, "overridePointerPrefab", d->overridePointerPrefab, ctx);
   readField(j, "extraPointerPositionOffset", d->extraPointerPositionOffset, ctx);
   readField(j, "extraPointerScaling", d->extraPointerScaling, ctx);
@@ -132,6 +133,7 @@ nlohmann::json SettingTraits<std::shared_ptr<Dialogue>>::write(const std::shared
   writeField(out, "waitUntilPositionReached", d.waitUntilPositionReached, ctx);
   writeField(out, "condition", d.condition, ctx);
   writeField(out, "visibleGameObjects", d.visibleGameObjects, ctx);
+  writeField(out, "VisibleGameObjects", d.VisibleGameObjects, ctx);
   writeField(out, "overridePointerPrefab", d.overridePointerPrefab, ctx);
   writeField(out, "extraPointerPositionOffset", d.extraPointerPositionOffset, ctx);
   writeField(out, "extraPointerScaling", d.extraPointerScaling, ctx);

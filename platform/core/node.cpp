@@ -203,6 +203,16 @@ void Node::addChildRaw(std::shared_ptr<Node> child) {
   children_.push_back(std::move(child));
 }
 
+void Node::setAsLastSibling() {
+  if (!parent_) return;
+  auto& list = parent_->children_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == this) {
+      std::rotate(it, it + 1, list.end());
+      return;
+    }
+}
+
 std::shared_ptr<Node> Node::detachChild(Node* child) {
   for (auto it = children_.begin(); it != children_.end(); ++it)
     if (it->get() == child) {

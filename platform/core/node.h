@@ -60,6 +60,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // stays as it was; else the local pose stays. Refused (returns false) for a cycle.
   bool setParent(Node* newParent, bool keepWorld = true);
   int siblingIndex() const;
+  // Moves this node behind its siblings (drawn last, so on top in the UI). Roots stay.
+  void setAsLastSibling();
   // Direct child by name, or a path of names separated by '/'.
   Node* find(std::string_view path) const;
   // Depth-first search of the subtree (this node included) by name.

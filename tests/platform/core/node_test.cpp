@@ -119,5 +119,23 @@ TEST(Scenes, ReplaceLaterHappensAtEndOfFrame) {
   EXPECT_EQ(w->activeScene()->name(), "start");
 }
 
+TEST(Node, SetAsLastSiblingMovesItBehindTheOthers) {
+  TestWorld w;
+  Node* p = w->createNode("P");
+  Node* a = w->createNode("A", p);
+  Node* b = w->createNode("B", p);
+  Node* c = w->createNode("C", p);
+  a->setAsLastSibling();
+  EXPECT_EQ(p->child(0), b);
+  EXPECT_EQ(p->child(1), c);
+  EXPECT_EQ(p->child(2), a);
+  EXPECT_EQ(a->siblingIndex(), 2);
+  a->setAsLastSibling();  // already last
+  EXPECT_EQ(p->child(2), a);
+  EXPECT_EQ(p->childCount(), 3u);
+  p->setAsLastSibling();  // a root has no siblings to pass
+  EXPECT_EQ(p->parent(), nullptr);
+}
+
 }  // namespace
 }  // namespace fp::test

@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "tests/support/test_world.h"
 #include "ui/place_on_enable.h"
+#include "ui/register_course_ui_types.h"
 #include "ui/xr_position_menu.h"
 
 namespace fp::test {
@@ -111,6 +112,33 @@ TEST_F(FloatingMenu, ShowingAPanelInsideReplacesTheMenu) {
   panel->setActive(true);
   EXPECT_NEAR(headingOfMenu(), -120.0f, 1e-3f);
   EXPECT_FALSE(menu->LerpToNewPosition);
+}
+
+TEST(FloatingMenuScene, ALoadedMenuGetsItsParentBesideIt) {
+  TestWorld tw;
+  registerCourseUiTypes(tw->registry());
+  auto err = tw->loadSceneJson(
+      {{"nodes",
+        {{{"id", "head"}, {"name", "Head"}, {"position", {0, 1.6, 0}}, {"rotation", {0, 40, 0}}},
+         {{"id", "ui"},
+          {"name", "UI"},
+          {"children",
+           {{{"id", "m"}, {"name", "Menu"}, {"components", {{{"type", "XRPositionMenu"}, {"XRRigHeadTransform", "#head"}}}},
+             {"children", {{{"name", "Panel"}, {"components", {{{"type", "PlaceOnEnable"}}}}}}}}}}}}}},
+      "menu");
+  ASSERT_FALSE(err) << err->message();
+  tw.step(2);
+  Node* menu = tw->find("Menu");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->parent(), nullptr);
+  EXPECT_EQ(menu->parent()->name(), "Menu Parent");
+  EXPECT_EQ(menu->parent()->parent(), tw->find("UI"));
+  EXPECT_NEAR(wrapDegrees(menu->eulerAngles().y), 40.0f, 1e-3f);
+  EXPECT_EQ(menu->localPosition(), Vec3(0, 0.5f, 0));
+  tw->destroy(menu->getComponent<XRPositionMenu>());
+  tw.step();
+  EXPECT_EQ(tw->find("Menu Parent"), nullptr) << "the parent it made goes with it";
+  EXPECT_EQ(tw->find("Menu")->parent(), tw->find("UI")) << "the menu stays";
 }
 
 }  // namespace

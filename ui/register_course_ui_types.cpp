@@ -12,6 +12,7 @@
 #include "ui/show_menu.h"
 #include "ui/ui_slider_with_text.h"
 #include "ui/window_draggable.h"
+#include "ui/register_world_space_helpers.h"
 
 namespace fp {
 
@@ -28,6 +29,7 @@ void registerCourseUiTypes(Registry& r) {
   registerShowMenu(r);
   registerUISliderWithText(r);
   registerWindowDraggable(r);
+  registerWorldSpaceHelpers(r);
 }
 
 }  // namespace fp

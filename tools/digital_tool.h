@@ -47,6 +47,8 @@ class DigitalTool : public Component {
   // Trigger up.
   virtual void StopUsingTool() {}
 
+  // True once DeleteTool has run.
+  bool deleted() const { return deleted_; }
   // True once DeleteTool has run or the tool's node is on its way out.
   bool gone() const;
 

@@ -213,17 +213,23 @@ void ToolHandler::ActivateTool(DigitalTool* tool) {
 
 void ToolHandler::DeActivateTool() {
   setObjectMenuPossible(true);
-  DigitalTool* held = heldTool();
-  DigitalTool* companion = heldCompanion();
-  if (held) ShowHandController(true);
+  // A tool on its way out (deleted by itself, or going with its node) is still taken
+  // down here: its controller model comes back and its companion goes.
+  auto live = [](const Ref<DigitalTool>& r) {
+    DigitalTool* t = r.get();
+    return t && !t->destroyed() ? t : nullptr;
+  };
+  DigitalTool* held = live(digitalTool);
+  DigitalTool* companion = live(offHanddigitalTool);
+  if (held) applyModel(*held, ControllerModelParent.get(), xRBaseController.get(), true);
   if (Node* n = currentTool.get())
     if (World* w = world()) w->destroy(n);
   currentTool.reset();
   // Forgotten before DeleteTool, so that the tool's destroy notice finds nothing left.
   digitalTool.reset();
-  if (held) held->DeleteTool();
+  if (held && !held->deleted()) held->DeleteTool();
   dropCompanion();
-  if (companion) companion->DeleteTool();
+  if (companion && !companion->deleted()) companion->DeleteTool();
 }
 
 void ToolHandler::toolDestroyed(DigitalTool& tool) {
@@ -247,7 +253,7 @@ void ToolHandler::toolDestroyed(DigitalTool& tool) {
 }
 
 void ToolHandler::onDestroy() {
-  if (heldTool() || currentTool || offHandTool) DeActivateTool();
+  if (digitalTool || currentTool || offHandTool) DeActivateTool();
 }
 
 // ---------------------------------------------------------------- hiding and showing

@@ -64,8 +64,12 @@ void MenuDot::SetValues(MenuItem* item, XRHandMenu* menu, float angle, float rad
   if (UiText* label = menuName.get()) {
     label->text = item ? item->MenuName : std::string();
     setTextColor(standardTextColor);
-    if (item && item->positionText && label->node() && label->node() != node())
-      label->node()->setLocalPosition(textOffset * Vec3(std::sin(inAngle), std::cos(inAngle), 0));
+    if (item && item->positionText) {
+      // The label's own top node below the dot (its canvas) moves outward.
+      Node* top = label->node();
+      while (top && top->parent() && top->parent() != node()) top = top->parent();
+      if (top && top->parent() == node()) top->setLocalPosition(textOffset * Vec3(std::sin(inAngle), std::cos(inAngle), 0));
+    }
   }
   place(0);
   if (UiImage* picture = pictogrammSpriteRenderer.get()) picture->sprite = item ? item->sprite : AssetRef{};

@@ -111,7 +111,18 @@ void ToolHandler::playOneShot(const AssetRef& clip) {
 
 // ---------------------------------------------------------------- holding tools
 
+void ToolHandler::releaseBorrowedCompanion() {
+  DigitalTool* held = digitalTool.get();
+  ToolHandler* other = held ? offHandHost() : nullptr;
+  // This hand carries the other hand's companion: a new tool here ends that pair.
+  if (other && other->offHanddigitalTool.get() == held) {
+    other->DeActivateTool();
+    if (digitalTool.get() == held) digitalTool.reset();
+  }
+}
+
 void ToolHandler::ActivateTool(const TemplateRef& toolTemplate) {
+  releaseBorrowedCompanion();
   if (Node* n = currentTool.get())
     if (World* w = world()) w->destroy(n);
   currentTool.reset();
@@ -200,6 +211,7 @@ void ToolHandler::dropCompanion() {
 
 void ToolHandler::ActivateTool(DigitalTool* tool) {
   if (!tool) return;
+  releaseBorrowedCompanion();
   setObjectMenuPossible(false);
   if (DigitalTool* held = heldTool(); held && held != tool) {
     // The template-made tool takes its companion with it.

@@ -105,6 +105,8 @@ class ToolHandler : public Component, public ToolHost {
   // Destroys the companion (no DeleteTool) and hands the other hand back its own state.
   void dropCompanion();
   XRController* offHandController();
+  // When this hand holds the other hand's companion, removes the other hand's tool pair.
+  void releaseBorrowedCompanion();
 
   std::shared_ptr<InputActionAsset> asset_;
 };

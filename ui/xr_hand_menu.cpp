@@ -144,7 +144,11 @@ Node* XRHandMenu::makeDot(Node* parent, MenuItem* item, float angle, bool subMen
     log().warningOnce("XRHandMenu dot " + where, "XRHandMenu on '" + where + "': no dot template (SubMenuPrefab); no dots are shown");
     return nullptr;
   }
-  if (!w || !parent) return nullptr;
+  if (!parent) {
+    log().warningOnce("XRHandMenu parent " + where, "XRHandMenu on '" + where + "': no node to hold the dots (MenuParent); no dots are shown");
+    return nullptr;
+  }
+  if (!w) return nullptr;
   Node* dot = w->instantiate(*SubMenuPrefab, parent);
   if (!dot) return nullptr;  // the world has said why
   MenuDot* md = dot->getComponent<MenuDot>();

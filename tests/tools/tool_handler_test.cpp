@@ -102,6 +102,26 @@ TEST(ToolHandler, ASecondTemplateDestroysTheFirstToolAndItsCompanion) {
   EXPECT_EQ(w.tw.log().count("StartTool"), before) << "the other hand's trigger does nothing";
 }
 
+TEST(ToolHandler, ANewToolInTheHandHoldingACompanionEndsThePair) {
+  ToolsWorld w;
+  w.left().ActivateTool(w.tmpl("Paired"));
+  Ref<Node> leftPen = w.left().currentTool;
+  Ref<Node> oldCompanion = w.left().offHandTool;
+  auto* borrowed = dynamic_cast<CountingTool*>(w.right().heldTool());
+  auto keepBorrowed = ToolsWorld::keep(borrowed);
+  w.right().ActivateTool(w.tmpl("Paired"));
+  w.tw.step();
+  EXPECT_FALSE(leftPen) << "the left tool goes with the companion it lent";
+  EXPECT_FALSE(oldCompanion);
+  EXPECT_EQ(borrowed->deletes, 1);
+  ASSERT_TRUE(w.right().currentTool);
+  ASSERT_TRUE(w.right().offHandTool);
+  EXPECT_EQ(w.right().offHandTool->parent(), w.left().node());
+  EXPECT_EQ(w.left().heldTool(), w.right().heldCompanion());
+  EXPECT_EQ(ToolsWorld::liveChildren(w.left().node()), 1u);
+  EXPECT_EQ(ToolsWorld::liveChildren(w.right().node()), 1u);
+}
+
 TEST(ToolHandler, DeActivateToolLeavesNoCompanion) {
   ToolsWorld w;
   w.left().ActivateTool(w.tmpl("Paired"));

@@ -12,6 +12,7 @@
 #include "platform/render/render_types.h"
 #include "platform/ui/register_ui_types.h"
 #include "platform/xr/xr_types.h"
+#include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
 
 namespace fp::app {
@@ -30,6 +31,7 @@ void registerAllTypes(Registry& r) {
   registerLessonTypes(r);
   registerObjectTypes(r);
   registerAidTypes(r);
+  registerToolTypes(r);
 }
 
 }  // namespace fp::app

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "course/tool_host.h"
 #include "course/types.h"
 #include "platform/core/component.h"
 #include "platform/core/interface_ref.h"
@@ -33,7 +34,7 @@ class Node;
 class Registry;
 class SwitchInputActions;
 
-class RigManager : public Component {
+class RigManager : public Component, public HandToolHosts {
  public:
   // ---- settings (from the scene; any may be missing)
   Ref<Node> XRRig, DesktopRig, MobileRig;
@@ -64,6 +65,11 @@ class RigManager : public Component {
   Node* OffHandTransform(const Node* controllerTransform) const;
   // The other hand's controller: the left one for the right one, else the right one.
   Component* OffHandController(const Component* controller) const;
+
+  // LeftHandToolHandler or RightHandToolHandler (for the hand menu's entries).
+  Component* toolHostOf(Hand hand) const override {
+    return hand == Hand::Right ? RightHandToolHandler.get() : LeftHandToolHandler.get();
+  }
 
   // Toggles the help window (the left hand's "Help" in headset mode).
   void HelpToolWindow();

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "course/hand_menu_notifier.h"  // the XR hand menu, which the ui library implements
 #include "platform/core/ref.h"
 #include "platform/core/subscription.h"
 
@@ -28,13 +29,6 @@ class InventoryNotifier {
  public:
   virtual ~InventoryNotifier() = default;
   [[nodiscard]] virtual Subscription onInventoryOpened(std::function<void()> fn) = 0;
-};
-
-// An XR hand menu (its OnHandMenuOpen).
-class HandMenuNotifier {
- public:
-  virtual ~HandMenuNotifier() = default;
-  [[nodiscard]] virtual Subscription onHandMenuOpen(std::function<void()> fn) = 0;
 };
 
 // A movement limit that fires when its trigger point is reached (its triggerReached).

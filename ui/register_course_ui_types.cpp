@@ -1,6 +1,9 @@
 #include "ui/register_course_ui_types.h"
 
 #include "ui/generic_window.h"
+#include "ui/menu_dot.h"
+#include "ui/menu_item.h"
+#include "ui/xr_hand_menu.h"
 #include "ui/toggle_visibility.h"
 #include "ui/button_click.h"
 #include "ui/button_extension.h"
@@ -30,6 +33,9 @@ void registerCourseUiTypes(Registry& r) {
   registerUISliderWithText(r);
   registerWindowDraggable(r);
   registerWorldSpaceHelpers(r);
+  registerMenuItem(r);
+  registerMenuDot(r);
+  registerXRHandMenu(r);
 }
 
 }  // namespace fp

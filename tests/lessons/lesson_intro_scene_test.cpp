@@ -29,6 +29,7 @@
 #include "platform/xr/render_mesh_source.h"
 #include "platform/xr/xr_types.h"
 #include "tests/lessons/lesson_harness.h"
+#include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
 
 namespace fp::test {
@@ -48,6 +49,7 @@ class LessonIntroScene : public ::testing::Test {
     registerXrTypes(tw->registry());
     registerObjectTypes(tw->registry());
     registerAidTypes(tw->registry());
+    registerToolTypes(tw->registry());  // the hands' tool hosts
     tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
     if (lang) tw->addService(std::make_unique<LaunchOptions>()).language = lang;
     tw->addService(std::make_unique<InputService>(tw.world()));  // the rigs bind their actions

@@ -35,6 +35,7 @@
 #include "platform/xr/render_mesh_source.h"
 #include "platform/xr/xr_types.h"
 #include "tests/support/test_world.h"
+#include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
 
 namespace fp::test {
@@ -96,6 +97,7 @@ struct ObjectsWorld {
     registerXrTypes(r);
     registerObjectTypes(r);
     registerAidTypes(r);
+    registerToolTypes(r);  // the demo scene's tool hosts
     r.add<FakeObjectMenu>("FakeObjectMenu");
     r.add<FakeGizmo>("FakeGizmo");
     r.add<FakeHand>("FakeHand");

@@ -1,0 +1,144 @@
+// The lesson and objects scenes in the headset with the simulated device: a hand opens
+// its menu, its hand collider enters a dot, the button is released, and the entry is
+// carried out: the pen on that hand (used by its trigger) with the palette in the other,
+// or the help window toggled.
+#include <gtest/gtest.h>
+
+#include "app/register_types.h"
+#include "frame/global_variables.h"
+#include "platform/core/node.h"
+#include "platform/input/input_service.h"
+#include "platform/physics/physics.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/render_service.h"
+#include "platform/ui/ui_system.h"
+#include "platform/xr/render_mesh_source.h"
+#include "tests/support/test_world.h"
+#include "tools/digital_tool.h"
+#include "tools/tool_handler.h"
+#include "ui/generic_window.h"
+#include "ui/menu_dot.h"
+#include "ui/menu_item.h"
+#include "ui/xr_hand_menu.h"
+
+namespace fp::test {
+namespace {
+
+struct HeadsetScene {
+  TestWorld tw;
+  InputService* input = nullptr;
+
+  HeadsetScene(const std::string& scene, MyDeviceType mode = MyDeviceType::XR) {
+    GlobalVariables::reset();
+    GlobalVariables::deviceType = mode;
+    GlobalVariables::isXR = mode == MyDeviceType::XR;
+    app::registerAllTypes(tw->registry());
+    tw->addService(std::make_unique<RenderService>(tw.world(), std::make_unique<NullRenderer>(640, 360)));
+    tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
+    input = &tw->addService(std::make_unique<InputService>(tw.world()));
+    if (mode == MyDeviceType::XR) input->connectXr(InputService::XrSource::Simulated);
+    UiSystemOptions o;
+    o.screenSize = {640, 360};
+    installUi(tw.world(), o);
+    auto err = tw->loadScene(tw->scenePath(scene));
+    EXPECT_FALSE(err) << err->message();
+    tw.step();
+  }
+  ~HeadsetScene() { GlobalVariables::reset(); }
+
+  Node* hand(const char* side) { return tw->find(std::string("XR Origin/") + side + "Hand Controller"); }
+  XRHandMenu& menu(const char* side) {
+    return *hand(side)->find(std::string(side) + " Hand Menu")->getComponent<XRHandMenu>();
+  }
+  ToolHandler& host(const char* side) { return *hand(side)->find(std::string(side) + " Tools")->getComponent<ToolHandler>(); }
+  static XrHand xr(const char* side) { return std::string(side) == "Right" ? XrHand::Right : XrHand::Left; }
+
+  void button(const char* side, XrControl c, bool down) {
+    input->simulated().press(xr(side), c, down);
+    tw.step();
+  }
+  // Opens the hand's menu, moves its hand collider into the dot of `entry` and releases.
+  void choose(const char* side, const std::string& entry) {
+    button(side, XrControl::Primary, true);
+    XRHandMenu& m = menu(side);
+    ASSERT_FALSE(m.mainMenuItems.empty());
+    tw.runFor(0.6);  // the dots have grown and take the hand
+    MenuDot* target = nullptr;
+    for (auto& d : m.mainMenuItems)
+      if (MenuDot* md = d ? d->getComponent<MenuDot>() : nullptr; md && md->menuItem && md->menuItem->MenuName == entry) target = md;
+    ASSERT_NE(target, nullptr) << entry;
+    Node* collider = m.HandColliderMesh.get();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->compareTag("GameController"));
+    for (int i = 0; i < 3; ++i) {
+      collider->setPosition(target->node()->position());
+      tw.step();
+    }
+    ASSERT_NE(m.chosenMenu.get(), nullptr);
+    EXPECT_EQ(m.chosenMenu->MenuName, entry);
+    button(side, XrControl::Primary, false);
+  }
+};
+
+TEST(HandMenuScene, TheLeftHandChoosesThePenUsesItAndThePaletteAppearsInTheRightHand) {
+  HeadsetScene s("lesson_intro");
+  ASSERT_EQ(s.tw->find("Hand Menu Dots/Left")->activeSelf(), false);
+  s.choose("Left", "Draw");
+  ToolHandler& left = s.host("Left");
+  ToolHandler& right = s.host("Right");
+  ASSERT_TRUE(left.currentTool);
+  EXPECT_EQ(left.currentTool->parent(), left.node());
+  EXPECT_EQ(left.lastTool->name, "TestDrawTool");
+  ASSERT_NE(left.heldTool(), nullptr);
+  EXPECT_EQ(left.heldTool()->toolName, "Pen");
+  ASSERT_TRUE(left.offHandTool);
+  EXPECT_EQ(left.offHandTool->parent(), right.node()) << "the companion is in the other hand";
+  ASSERT_NE(right.heldTool(), nullptr);
+  EXPECT_EQ(right.heldTool()->toolName, "Palette");
+  EXPECT_FALSE(s.tw->find("Hand Menu Dots/Left")->activeSelf()) << "the menu closed";
+
+  s.button("Left", XrControl::Trigger, true);
+  EXPECT_EQ(s.tw.log().count("StartTool"), 1u);
+  s.button("Left", XrControl::Trigger, false);
+  EXPECT_EQ(s.tw.log().count("StopTool"), 1u);
+  s.button("Right", XrControl::Trigger, true);
+  s.button("Right", XrControl::Trigger, false);
+  EXPECT_EQ(s.tw.log().count("StartTool"), 2u) << "the palette answers the right trigger";
+
+  // The dump names the held tools.
+  const auto dump = s.tw->dumpState().dump();
+  EXPECT_NE(dump.find("TestDrawToolOffhand"), std::string::npos);
+}
+
+TEST(HandMenuScene, TheHelpEntryTogglesTheHelpWindow) {
+  HeadsetScene s("lesson_intro");
+  auto* help = s.tw->find("Windows/Help Window")->getComponent<GenericWindow>();
+  ASSERT_NE(help, nullptr);
+  const bool before = help->IsOpen();
+  s.choose("Right", "Help");
+  EXPECT_NE(help->IsOpen(), before);
+  EXPECT_EQ(s.host("Right").heldTool(), nullptr) << "a window entry brings no tool";
+  s.choose("Right", "Help");
+  EXPECT_EQ(help->IsOpen(), before);
+}
+
+TEST(HandMenuScene, TheObjectsSceneHandsCarryThePenToo) {
+  HeadsetScene s("objects_demo");
+  s.choose("Right", "Draw");
+  ASSERT_NE(s.host("Right").heldTool(), nullptr);
+  ASSERT_NE(s.host("Left").heldTool(), nullptr);
+  EXPECT_EQ(s.host("Left").heldTool()->toolName, "Palette");
+  s.button("Right", XrControl::Trigger, true);
+  EXPECT_EQ(s.tw.log().count("StartTool"), 1u);
+}
+
+TEST(HandMenuScene, OnTheDesktopTheHandMenusStayAsleep) {
+  HeadsetScene s("lesson_intro", MyDeviceType::Desktop);
+  s.input->simulated().key(Key::P, true);
+  s.tw.step();
+  EXPECT_FALSE(s.menu("Left").MenuVisible);
+  EXPECT_FALSE(s.tw->find("Hand Menu Dots/Left")->activeSelf());
+}
+
+}  // namespace
+}  // namespace fp::test

@@ -13,6 +13,7 @@
 #include "platform/ui/register_ui_types.h"
 #include "platform/xr/xr_types.h"
 #include "ui/register_course_ui_types.h"
+#include "webstore/register_webstore_types.h"
 
 namespace fp::app {
 
@@ -30,6 +31,7 @@ void registerAllTypes(Registry& r) {
   registerLessonTypes(r);
   registerObjectTypes(r);
   registerAidTypes(r);
+  registerWebstoreTypes(r);
 }
 
 }  // namespace fp::app

@@ -7,16 +7,19 @@
 
 #include "course/register_course_types.h"
 #include "course/types.h"
-#include "frame/main_settings.h"
+#include "aids/register_aid_types.h"
+#include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
 #include "frame/rig_manager.h"
 #include "platform/core/world.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
 #include "platform/render/render_types.h"
+#include "platform/ui/register_ui_types.h"
 #include "tests/frame/rig_test_support.h"
 #include "tests/support/test_world.h"
 #include "ui/register_course_ui_types.h"
+#include "webstore/register_webstore_types.h"
 
 namespace fp::test {
 namespace {
@@ -45,9 +48,12 @@ struct StartSceneFixture : ::testing::Test {
     registerCourseTypes(r);
     registerCourseUiTypes(r);
     registerRigTypes(r);
-    registerMainSettings(r);
+    registerFrameTypes(r);
     registerRenderTypes(r);
+    registerUiTypes(r);
     registerInputTypes(r);
+    registerAidTypes(r);  // the scene's windows
+    registerWebstoreTypes(r);
     input = &tw->addService(std::make_unique<InputService>(tw.world()));
   }
 

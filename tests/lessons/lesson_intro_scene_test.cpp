@@ -30,6 +30,7 @@
 #include "platform/xr/xr_types.h"
 #include "tests/lessons/lesson_harness.h"
 #include "ui/register_course_ui_types.h"
+#include "webstore/register_webstore_types.h"
 
 namespace fp::test {
 namespace {
@@ -48,6 +49,7 @@ class LessonIntroScene : public ::testing::Test {
     registerXrTypes(tw->registry());
     registerObjectTypes(tw->registry());
     registerAidTypes(tw->registry());
+    registerWebstoreTypes(tw->registry());  // the scene's windows
     tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
     if (lang) tw->addService(std::make_unique<LaunchOptions>()).language = lang;
     tw->addService(std::make_unique<InputService>(tw.world()));  // the rigs bind their actions

@@ -36,6 +36,7 @@
 #include "platform/xr/xr_types.h"
 #include "tests/support/test_world.h"
 #include "ui/register_course_ui_types.h"
+#include "webstore/register_webstore_types.h"
 
 namespace fp::test {
 
@@ -96,6 +97,7 @@ struct ObjectsWorld {
     registerXrTypes(r);
     registerObjectTypes(r);
     registerAidTypes(r);
+    registerWebstoreTypes(r);  // the scene's windows
     r.add<FakeObjectMenu>("FakeObjectMenu");
     r.add<FakeGizmo>("FakeGizmo");
     r.add<FakeHand>("FakeHand");

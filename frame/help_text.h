@@ -41,7 +41,7 @@ class HelpText : public Component {
   std::vector<Ref<UiText>> keyColumns;     // controls, one text per column
   std::vector<Ref<UiText>> actionColumns;  // what they do, beside them
   Ref<MainSettings> mainSettings;      // looked up on the managers node when missing
-  float columnGap = 28;                // between a column's controls and what they do
+  float columnGap = 24;                // between a column's controls and what they do
 
   // Writes the help of the current device mode in the learner's language.
   void Apply();

@@ -1,5 +1,6 @@
 #include "frame/register_frame_types.h"
 
+#include "frame/headset_window.h"
 #include "frame/help_text.h"
 #include "frame/language_text.h"
 #include "frame/load_scene.h"
@@ -17,6 +18,7 @@ void registerFrameTypes(Registry& r) {
   registerHelpText(r);
   registerLanguageText(r);
   registerLoadScene(r);
+  registerHeadsetWindow(r);
 }
 
 }  // namespace fp

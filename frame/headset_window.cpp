@@ -27,12 +27,13 @@ void HeadsetWindow::PlaceInFront() {
   Camera* camera = rig ? rig->activeCamera.get() : nullptr;
   if (!camera || !camera->node()) return;
   const Node& head = *camera->node();
-  Vec3 ahead = head.forward();
-  ahead.y = 0;
-  const float length = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
-  ahead = length > 1e-4f ? ahead / length : kForward;
-  n->setPosition(head.position() + ahead * distance + Vec3(0, heightOffset, 0));
-  n->setRotation(lookRotation(ahead));
+  // Along the line of sight, turned square to it, so the text is not sheared even when
+  // the viewer looks up or down; the panel's up stays the world's up.
+  const Vec3 at = head.position() + head.forward() * distance + Vec3(0, heightOffset, 0);
+  Vec3 facing = at - head.position();
+  if (std::abs(facing.x) + std::abs(facing.z) < 1e-4f) facing = kForward;  // straight up or down
+  n->setPosition(at);
+  n->setRotation(lookRotation(glm::normalize(facing)));
 }
 
 void registerHeadsetWindow(Registry& r) {

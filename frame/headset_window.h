@@ -1,9 +1,9 @@
 // HeadsetWindow: makes a window readable in the headset, where nothing is drawn over the
 // screen. On the window's content node (the one with its canvas): in headset mode the
 // canvas becomes a panel in the world, as large as its reference resolution at
-// `metresPerUnit`, and each time the window opens it is placed `distance` metres in
-// front of the viewer, turned to face them (only the head's yaw counts, so the panel
-// stays upright). On the desktop and on touch it leaves the canvas as the scene has it.
+// `metresPerUnit`, and each time the window opens it is placed `distance` metres along
+// the viewer's line of sight, turned square to it (its up stays the world's up). On the
+// desktop and on touch it leaves the canvas as the scene has it.
 // The viewer is the rig manager's active camera (managers node). Main thread only.
 #pragma once
 

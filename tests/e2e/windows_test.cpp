@@ -70,6 +70,19 @@ TEST_P(DesktopWindows, TabOpensTheHelpWithTheKeysAndTheMouse) {
   EXPECT_TRUE(panel(run.picture->pixel(640, 500)));
 }
 
+// The mouse reaches the windows too: a click on the window bar opens one, a click on its
+// close button closes it again.
+TEST_P(DesktopWindows, TheMouseOpensAWindowFromTheBarAndClosesIt) {
+  WindowRun run;
+  run.go({"--device", "desktop", "--lang", "en"}, GetParam(),
+         "at 0.1 click Desktop Rig/Window Bar/FileManager\nat 0.2 dump " + run.r.file("open.json").string() +
+             "\nat 0.3 click Windows/Save Window/Content/Panel/TitleBar/CloseButton\n");
+  auto open = run.r.readJson("open.json");
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(shown(*open, "Windows/Save Window/Content"));
+  EXPECT_FALSE(shown(*run.dump, "Windows/Save Window/Content"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, DesktopWindows, ::testing::Values("lesson_intro", "objects_demo"));
 
 class HeadsetWindows : public ::testing::TestWithParam<const char*> {};
@@ -85,6 +98,18 @@ TEST_P(HeadsetWindows, TheHelpButtonShowsTheControllerButtons) {
   EXPECT_TRUE(helpLists(*run.dump, "rechter Trigger", "Fenster und Knöpfe"));
   EXPECT_FALSE(helpLists(*run.dump, "Tab", "Hilfe (dieses Fenster)"));
   EXPECT_TRUE(panel(run.picture->pixel(640, 300)));
+}
+
+// The panel in the world answers to a pointer: its close button closes it.
+TEST_P(HeadsetWindows, ThePanelsCloseButtonClosesIt) {
+  WindowRun run;
+  run.go({"--device", "xr"}, GetParam(),
+         "at 0.1 xr left press menu\nat 0.2 xr left release menu\nat 0.3 dump " + run.r.file("open.json").string() +
+             "\nat 0.4 click Windows/Help Window/Help Content/Panel/TitleBar/CloseButton\n");
+  auto open = run.r.readJson("open.json");
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(shown(*open, "Windows/Help Window/Help Content"));
+  EXPECT_FALSE(shown(*run.dump, "Windows/Help Window/Help Content"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HeadsetWindows, ::testing::Values("lesson_intro", "objects_demo"));

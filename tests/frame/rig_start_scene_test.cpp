@@ -226,9 +226,9 @@ TEST_F(StartSceneFixture, InTheHeadsetAnOpenedWindowStandsInFrontOfTheViewer) {
   EXPECT_EQ(content->getComponent<Canvas>()->renderMode, CanvasRenderMode::WorldSpace);
   Node* head = tw->find("XR Origin/Camera Offset/XR Camera");
   const Vec3 toPanel = content->position() - head->position();
-  EXPECT_NEAR(std::sqrt(toPanel.x * toPanel.x + toPanel.z * toPanel.z), 1.2f, 1e-3f);
+  EXPECT_NEAR(glm::length(toPanel), 1.2f, 0.06f);
   EXPECT_GT(glm::dot(toPanel, head->forward()), 1.0f) << "ahead of the viewer";
-  EXPECT_GT(glm::dot(content->forward(), head->forward()), 0.99f) << "facing the viewer";
+  EXPECT_GT(glm::dot(content->forward(), glm::normalize(toPanel)), 0.999f) << "square to the line of sight";
 }
 
 TEST_F(StartSceneFixture, OnTheDesktopWindowsStayOverTheScreen) {
@@ -238,6 +238,31 @@ TEST_F(StartSceneFixture, OnTheDesktopWindowsStayOverTheScreen) {
   Node* content = tw->find("Windows/Help Window/Help Content");
   ASSERT_TRUE(content->activeSelf());
   EXPECT_EQ(content->getComponent<Canvas>()->renderMode, CanvasRenderMode::ScreenSpaceOverlay);
+}
+
+// The window bar opens every window the keys open, with the mouse or a tap; the headset
+// has no bar.
+TEST_F(StartSceneFixture, TheWindowBarOpensEachWindowAsItsKeyDoes) {
+  load(MyDeviceType::Desktop);
+  struct Case {
+    const char* button;
+    const char* content;
+  };
+  for (const Case& c : {Case{"Help", "Help Window/Help Content"}, Case{"FileManager", "Save Window/Content"},
+                        Case{"ColorPerspective", "Colour Perspective Window/Content"},
+                        Case{"Lumora", "Lexicon Window/Content"},
+                        Case{"PerspectiveOptions", "Perspective Options Window/Content"},
+                        Case{"Inventory", "Inventory Window/Content"}, Case{"MainMenu", "Main Menu Dialog/Content"},
+                        Case{"Quit", "Quit Dialog/Content"}}) {
+    SCOPED_TRACE(c.button);
+    Node* content = tw->find(std::string("Windows/") + c.content);
+    for (bool expected : {true, false}) {
+      clickButton(tw, std::string("Desktop Rig/Window Bar/") + c.button);
+      EXPECT_EQ(content->activeSelf(), expected);
+    }
+  }
+  load(MyDeviceType::XR);
+  EXPECT_FALSE(tw->find("Desktop Rig/Window Bar")->activeInHierarchy());
 }
 
 }  // namespace

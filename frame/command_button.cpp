@@ -10,13 +10,15 @@
 
 namespace fp {
 
-void CommandButton::onStart() {
+void CommandButton::onEnable() {
+  if (wired_) return;
   Button* button = node() ? node()->getComponent<Button>() : nullptr;
   if (!button) {
     log().warning("CommandButton: '" + (node() ? node()->path() : std::string("?")) + "' has no button");
     return;
   }
   click_ = button->onClick.subscribe([this] { Run(); });
+  wired_ = true;
 }
 
 void CommandButton::Run() {

@@ -1,8 +1,9 @@
 // CommandButton: a button that does what a desktop command key does, so every window
 // the keys open can also be opened with the mouse or a tap. `command` names one of the
 // desktop command hub's handlers ("ShowHelp", "ShowFileManager", ...); the hub is the
-// one on the managers node unless the scene sets it. Wired when it first becomes
-// active; the subscription ends with the component. Main thread only.
+// one on the managers node unless the scene sets it. Wired when it is first enabled and
+// kept for its lifetime, so a click that also closes the list still runs the command.
+// Main thread only.
 #pragma once
 
 #include <string>
@@ -25,10 +26,11 @@ class CommandButton : public Component {
   void Run();
 
  protected:
-  void onStart() override;
+  void onEnable() override;
 
  private:
   Subscription click_;
+  bool wired_ = false;
 };
 
 void registerCommandButton(Registry& r);

@@ -70,13 +70,15 @@ TEST_P(DesktopWindows, TabOpensTheHelpWithTheKeysAndTheMouse) {
   EXPECT_TRUE(panel(run.picture->pixel(640, 500)));
 }
 
-// The mouse reaches the windows too: a click on the window bar opens one, a click on its
-// close button closes it again.
-TEST_P(DesktopWindows, TheMouseOpensAWindowFromTheBarAndClosesIt) {
+// The mouse reaches the windows too: the window menu opens one, a click on its close
+// button closes it again.
+TEST_P(DesktopWindows, TheMouseOpensAWindowFromTheMenuAndClosesIt) {
   WindowRun run;
   run.go({"--device", "desktop", "--lang", "en"}, GetParam(),
-         "at 0.1 click Desktop Rig/Window Bar/FileManager\nat 0.2 dump " + run.r.file("open.json").string() +
-             "\nat 0.3 click Windows/Save Window/Content/Panel/TitleBar/CloseButton\n");
+         "at 0.1 click Desktop Rig/Window Bar/MenuButton\n"
+         "at 0.2 click Desktop Rig/Window Bar/Menu/List/FileManager\n"
+         "at 0.3 dump " + run.r.file("open.json").string() +
+             "\nat 0.4 click Windows/Save Window/Content/Panel/TitleBar/CloseButton\n");
   auto open = run.r.readJson("open.json");
   ASSERT_TRUE(open);
   EXPECT_TRUE(shown(*open, "Windows/Save Window/Content"));

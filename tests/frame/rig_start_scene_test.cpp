@@ -240,9 +240,9 @@ TEST_F(StartSceneFixture, OnTheDesktopWindowsStayOverTheScreen) {
   EXPECT_EQ(content->getComponent<Canvas>()->renderMode, CanvasRenderMode::ScreenSpaceOverlay);
 }
 
-// The window bar opens every window the keys open, with the mouse or a tap; the headset
-// has no bar.
-TEST_F(StartSceneFixture, TheWindowBarOpensEachWindowAsItsKeyDoes) {
+// The window menu opens every window the keys open, with the mouse or a tap; the headset
+// has no such menu.
+TEST_F(StartSceneFixture, TheWindowMenuOpensEachWindowAsItsKeyDoes) {
   load(MyDeviceType::Desktop);
   struct Case {
     const char* button;
@@ -256,9 +256,13 @@ TEST_F(StartSceneFixture, TheWindowBarOpensEachWindowAsItsKeyDoes) {
                         Case{"Quit", "Quit Dialog/Content"}}) {
     SCOPED_TRACE(c.button);
     Node* content = tw->find(std::string("Windows/") + c.content);
+    Node* list = tw->find("Desktop Rig/Window Bar/Menu/List");
     for (bool expected : {true, false}) {
-      clickButton(tw, std::string("Desktop Rig/Window Bar/") + c.button);
+      clickButton(tw, "Desktop Rig/Window Bar/MenuButton");
+      EXPECT_TRUE(list->activeSelf());
+      clickButton(tw, std::string("Desktop Rig/Window Bar/Menu/List/") + c.button);
       EXPECT_EQ(content->activeSelf(), expected);
+      EXPECT_FALSE(list->activeSelf()) << "choosing an entry closes the list";
     }
   }
   load(MyDeviceType::XR);

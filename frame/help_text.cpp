@@ -138,7 +138,7 @@ bool HelpText::applyIn(Language l) {
   if (UiText* t = title.get()) t->SetText(plain(heading));
   const size_t columns = std::max(keyColumns.size(), actionColumns.size());
   for (size_t c = 0; c < columns; ++c) {
-    std::string keys, actions;
+    std::string keys, actions, controlsOnly;
     for (const Line& line : lines) {
       if (static_cast<size_t>(std::clamp(line.column, 0, static_cast<int>(columns) - 1)) != c) continue;
       if (!keys.empty()) {
@@ -152,6 +152,7 @@ bool HelpText::applyIn(Language l) {
       } else {
         keys += plain(line.controls);
         actions += plain(line.action);
+        controlsOnly += plain(line.controls) + "\n";
       }
     }
     if (c < keyColumns.size())
@@ -159,20 +160,21 @@ bool HelpText::applyIn(Language l) {
     if (c < actionColumns.size())
       if (UiText* t = actionColumns[c].get()) t->SetText(actions);
     placeColumn(c < keyColumns.size() ? keyColumns[c].get() : nullptr,
-                c < actionColumns.size() ? actionColumns[c].get() : nullptr);
+                c < actionColumns.size() ? actionColumns[c].get() : nullptr, controlsOnly);
   }
   lines_ = std::move(lines);
   applied_ = l;
   return true;
 }
 
-void HelpText::placeColumn(UiText* keys, UiText* actions) const {
+void HelpText::placeColumn(UiText* keys, UiText* actions, const std::string& controlsOnly) const {
   if (!keys || !actions || !keys->node() || !actions->node()) return;
   auto* keyRect = keys->node()->getComponent<RectTransform>();
   auto* actionRect = actions->node()->getComponent<RectTransform>();
   if (!keyRect || !actionRect) return;
-  // Both texts hang from the column's top left; the controls are as wide as the widest.
-  const float width = keys->preferredSize().x;
+  // Both texts hang from the column's top left; the controls are as wide as the widest
+  // (the headings left out: they may reach over the other text's invisible copy).
+  const float width = keys->layoutOf(controlsOnly).naturalWidth + keys->margin.x + keys->margin.z;
   keyRect->anchorMin = {0, 0};
   keyRect->anchorMax = {0, 1};
   keyRect->pivot = {0, 1};

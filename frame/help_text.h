@@ -9,7 +9,7 @@
 // never disagrees with them: an entry whose action has no binding on the mode's devices
 // is left out. Each section goes to one column: a pair of texts, the controls on the
 // left and what they do on the right, one line per entry; the right one starts where the
-// widest control ends.
+// widest control ends (a heading may reach over it).
 //
 // It writes the texts when it first becomes active and again on Apply (after a language
 // change). A file that cannot be read, or has a mistake, is reported with its path and
@@ -68,7 +68,7 @@ class HelpText : public Component {
  private:
   bool applyIn(Language l);
   InputActionAsset* asset(const std::string& name);
-  void placeColumn(UiText* keys, UiText* actions) const;
+  void placeColumn(UiText* keys, UiText* actions, const std::string& controlsOnly) const;
 
   std::map<std::string, std::shared_ptr<InputActionAsset>> assets_;
   std::vector<Line> lines_;

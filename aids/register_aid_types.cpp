@@ -4,7 +4,9 @@
 #include "aids/add_cross.h"
 #include "aids/circle_line.h"
 #include "aids/circle_look_at_camera.h"
+#include "aids/color_perspective_manager.h"
 #include "aids/cross.h"
+#include "aids/options_window.h"
 #include "platform/core/registry.h"
 
 namespace fp {
@@ -15,6 +17,8 @@ void registerAidTypes(Registry& r) {
   registerAddCircle(r);
   registerCircleLookAtCamera(r);
   r.add<CircleLine>("circleLine");
+  registerOptionsWindow(r);
+  registerColorPerspectiveManager(r);
 }
 
 }  // namespace fp

@@ -14,6 +14,7 @@
 #include "platform/xr/xr_types.h"
 #include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
+#include "webstore/register_webstore_types.h"
 
 namespace fp::app {
 
@@ -32,6 +33,7 @@ void registerAllTypes(Registry& r) {
   registerObjectTypes(r);
   registerAidTypes(r);
   registerToolTypes(r);
+  registerWebstoreTypes(r);
 }
 
 }  // namespace fp::app

@@ -138,8 +138,13 @@ void DesktopPlayerManager::ShowHelp() {
 void DesktopPlayerManager::ShowInventory() {
   Component* inv = inventory.get();
   if (!inv) return;
-  if (!callOp(*inv, "ToggleInventory"))
-    log().warning("DesktopPlayerManager: '" + inv->typeName() + "' has no ToggleInventory");
+  if (callOp(*inv, "ToggleInventory")) return;
+  // A window standing in for the inventory until the scene has one.
+  if (auto* g = dynamic_cast<WindowSwitch*>(inv)) {
+    g->ToggleWindow();
+    return;
+  }
+  log().warning("DesktopPlayerManager: '" + inv->typeName() + "' has no ToggleInventory");
 }
 
 void registerDesktopPlayerManager(Registry& r) {

@@ -47,7 +47,7 @@ class DesktopPlayerManager : public Component {
   Ref<Component> fileWindowManager;        // a FileWindowManager window
   Ref<Component> PerspectiveOption;        // an OptionsWindow
   InterfaceRef<WindowSwitch> HelpGameObject;       // the help window
-  Ref<Component> inventory;                // an Inventory (its ToggleInventory)
+  Ref<Component> inventory;                // an Inventory (its ToggleInventory), or a window
   Ref<Component> LumoraDialog;             // menu items whose click event is raised
   Ref<Component> QuitDialog;
   Ref<Component> ToMainMenuDialog;

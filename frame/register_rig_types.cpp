@@ -1,5 +1,6 @@
 #include "frame/register_rig_types.h"
 
+#include "frame/command_button.h"
 #include "frame/desktop_player_manager.h"
 #include "frame/rig_manager.h"
 #include "frame/switch_input_actions.h"
@@ -13,6 +14,7 @@ void registerRigTypes(Registry& r) {
   registerSwitchInputActions(r);
   registerDesktopPlayerManager(r);
   registerRigManager(r);
+  registerCommandButton(r);
 }
 
 }  // namespace fp

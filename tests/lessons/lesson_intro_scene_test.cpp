@@ -31,6 +31,7 @@
 #include "tests/lessons/lesson_harness.h"
 #include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
+#include "webstore/register_webstore_types.h"
 
 namespace fp::test {
 namespace {
@@ -50,6 +51,7 @@ class LessonIntroScene : public ::testing::Test {
     registerObjectTypes(tw->registry());
     registerAidTypes(tw->registry());
     registerToolTypes(tw->registry());  // the hands' tool hosts
+    registerWebstoreTypes(tw->registry());  // the scene's windows
     tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
     if (lang) tw->addService(std::make_unique<LaunchOptions>()).language = lang;
     tw->addService(std::make_unique<InputService>(tw.world()));  // the rigs bind their actions

@@ -37,6 +37,7 @@
 #include "tests/support/test_world.h"
 #include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
+#include "webstore/register_webstore_types.h"
 
 namespace fp::test {
 
@@ -98,6 +99,7 @@ struct ObjectsWorld {
     registerObjectTypes(r);
     registerAidTypes(r);
     registerToolTypes(r);  // the demo scene's tool hosts
+    registerWebstoreTypes(r);  // the scene's windows
     r.add<FakeObjectMenu>("FakeObjectMenu");
     r.add<FakeGizmo>("FakeGizmo");
     r.add<FakeHand>("FakeHand");

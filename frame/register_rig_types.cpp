@@ -1,6 +1,7 @@
 #include "frame/register_rig_types.h"
 
 #include "frame/desktop_player_manager.h"
+#include "frame/headset_canvas.h"
 #include "frame/rig_manager.h"
 #include "frame/switch_input_actions.h"
 #include "frame/toggle_xr.h"
@@ -13,6 +14,7 @@ void registerRigTypes(Registry& r) {
   registerSwitchInputActions(r);
   registerDesktopPlayerManager(r);
   registerRigManager(r);
+  registerHeadsetCanvas(r);
 }
 
 }  // namespace fp

@@ -1,6 +1,7 @@
 #include "platform/input/openxr_input.h"
 #include "platform/input/openxr_runtime_manifest.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -438,6 +439,18 @@ void OpenXrInput::noteFrameSubmitted() {
     firstFrameMs_ = nowMs() - startedAt_;
     log_.info("OpenXR: first frame submitted after " + std::to_string(static_cast<int>(firstFrameMs_)) + " ms");
   }
+}
+
+void OpenXrInput::haptic(XrHand hand, float amplitude, float seconds) {
+  if (!s_ || !s_->running || s_->a.haptic == XR_NULL_HANDLE || s_->sessionState != XR_SESSION_STATE_FOCUSED) return;
+  XrHapticActionInfo info{XR_TYPE_HAPTIC_ACTION_INFO};
+  info.action = s_->a.haptic;
+  info.subactionPath = s_->hands[hand == XrHand::Left ? 0 : 1];
+  XrHapticVibration v{XR_TYPE_HAPTIC_VIBRATION};
+  v.amplitude = std::clamp(amplitude, 0.0f, 1.0f);
+  v.duration = seconds > 0 ? static_cast<XrDuration>(seconds * 1e9) : XR_MIN_HAPTIC_DURATION;
+  v.frequency = XR_FREQUENCY_UNSPECIFIED;
+  xrApplyHapticFeedback(s_->session, &info, reinterpret_cast<const XrHapticBaseHeader*>(&v));
 }
 
 void OpenXrInput::poll() {

@@ -388,8 +388,19 @@ XrResult XRAPI_CALL getPose(XrSession h, const XrActionStateGetInfo* gi, XrActio
   return XR_SUCCESS;
 }
 
-XrResult XRAPI_CALL applyHaptic(XrSession h, const XrHapticActionInfo*, const XrHapticBaseHeader*) {
-  ++sess(h)->instance->report.haptics;
+// A vibration counts when it reaches a bound control of a vibration action.
+XrResult XRAPI_CALL applyHaptic(XrSession h, const XrHapticActionInfo* info, const XrHapticBaseHeader* header) {
+  Instance& in = *sess(h)->instance;
+  if (!info || !header || header->type != XR_TYPE_HAPTIC_VIBRATION) return XR_ERROR_VALIDATION_FAILURE;
+  auto* a = reinterpret_cast<Action*>(info->action);
+  if (a->type != XR_ACTION_TYPE_VIBRATION_OUTPUT) {
+    in.misuse("xrApplyHapticFeedback on an action that is not a vibration output");
+    return XR_ERROR_ACTION_TYPE_MISMATCH;
+  }
+  const size_t hand = handOf(in, info->subactionPath);
+  if (a->controls[hand].empty()) return XR_SUCCESS;
+  ++in.report.haptics;
+  in.report.hapticHands.push_back(hand == 0 ? "left" : "right");
   return XR_SUCCESS;
 }
 

@@ -62,6 +62,7 @@ void Instance::writeReport() const {
   j["framesWithDepth"] = report.framesWithDepth;
   j["framesBegun"] = report.framesBegun;
   j["haptics"] = report.haptics;
+  j["hapticHands"] = report.hapticHands;
   j["requirementsChecked"] = report.requirementsChecked;
   j["binding"] = report.binding;
   j["states"] = report.states;

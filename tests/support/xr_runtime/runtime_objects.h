@@ -90,6 +90,7 @@ struct Report {
   int framesWithDepth = 0;
   int framesBegun = 0;
   int haptics = 0;
+  std::vector<std::string> hapticHands;  // "left" or "right", in order
   bool requirementsChecked = false;
   std::string binding;
   std::vector<std::string> states;

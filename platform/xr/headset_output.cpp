@@ -7,8 +7,32 @@
 #include "platform/core/node.h"
 #include "platform/input/openxr_input.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
 
 namespace fp {
+
+OpenXrOptions openXrOptionsFor(Renderer& renderer) {
+  OpenXrOptions o;
+  auto* gl = dynamic_cast<GlRenderer*>(&renderer);
+  if (!gl) return o;
+  const GlNativeHandles h = gl->context().nativeHandles();
+  OpenXrGlContext& c = o.gl;
+  c.kind = h.kind == GlNativeHandles::Kind::Egl   ? OpenXrGlContext::Kind::Egl
+           : h.kind == GlNativeHandles::Kind::Glx ? OpenXrGlContext::Kind::Xlib
+                                                  : OpenXrGlContext::Kind::None;
+  c.major = h.major;
+  c.minor = h.minor;
+  c.eglDisplay = h.eglDisplay;
+  c.eglConfig = h.eglConfig;
+  c.eglContext = h.eglContext;
+  c.eglGetProcAddress = h.getProcAddress;
+  c.xDisplay = h.xDisplay;
+  c.visualId = h.visualId;
+  c.glxFbConfig = h.glxFbConfig;
+  c.glxDrawable = h.glxDrawable;
+  c.glxContext = h.glxContext;
+  return o;
+}
 
 RenderService::EyeView eyeViewOf(const Camera& camera, const XrEyeView& eye, TextureRef target) {
   const Node* n = camera.node();

@@ -311,6 +311,11 @@ XrResult XRAPI_CALL attachActionSets(XrSession h, const XrSessionActionSetsAttac
     const std::string& p = in.pathText(b.binding);
     for (int hand = 0; hand < 2; ++hand) {
       const std::string prefix = hand == 0 ? "/user/hand/left/input/" : "/user/hand/right/input/";
+      const std::string output = hand == 0 ? "/user/hand/left/output/" : "/user/hand/right/output/";
+      if (p.rfind(output, 0) == 0) {  // a vibration: bound, with no value to play
+        reinterpret_cast<Action*>(b.action)->controls[static_cast<size_t>(hand)].push_back("output/" + p.substr(output.size()));
+        continue;
+      }
       if (p.rfind(prefix, 0) != 0) continue;
       const std::string control = p.substr(prefix.size());
       if (control == "system/click") continue;  // the runtime's own button

@@ -251,8 +251,12 @@ std::vector<const char*> chooseExtensions(OpenXrInput::State& s, const OpenXrOpt
     }
     if (s.glEnable) extensions.push_back(XR_KHR_OPENGL_ENABLE_EXTENSION_NAME);
   }
-  // Depth layers (XR_KHR_composition_layer_depth) wait until the renderer copies its
-  // depth into the runtime's images; until then no depth is promised.
+  // Depth layers let the runtime reproject with the scene's depth; they go with the GL
+  // session, whose renderer copies its depth into the runtime's images.
+  if (s.glEnable && offered(XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME)) {
+    extensions.push_back(XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME);
+    s.depthLayers = true;
+  }
   // The input-only session is the last choice: with no context, or none the runtime takes.
   if (!s.glEnable && !options.graphicsBinding && offered(XR_MND_HEADLESS_EXTENSION_NAME)) {
     extensions.push_back(XR_MND_HEADLESS_EXTENSION_NAME);

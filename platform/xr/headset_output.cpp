@@ -83,11 +83,14 @@ bool HeadsetOutput::drawCamera(Camera& camera) {
     TextureRef t = target(eye, img.width, img.height);
     render_.renderCameraView(camera, eyeViewOf(camera, views[static_cast<size_t>(eye)], t));
     render_.renderer().copyToNativeTexture(t, img.color, img.width, img.height);
+    if (img.depth != 0 && render_.renderer().copyDepthToNativeTexture(t, img.depth, img.width, img.height))
+      loop->noteDepthWritten(eye);
     loop->release(eye);
   }
   render_.renderer().showOnScreen(targets_[0]);
   loop->end(true, camera.nearClipPlane, camera.farClipPlane);
   submitted_ = loop->framesSubmitted();
+  withDepth_ = loop->framesWithDepth();
   views_ = 2;
   xr_.noteFrameSubmitted();
   return true;
@@ -100,6 +103,7 @@ void HeadsetOutput::onRender(World&) {
 void HeadsetOutput::dumpState(nlohmann::json& out) const {
   out["headset"] = {{"framesSubmitted", submitted_},
                     {"views", views_},
+                    {"framesWithDepth", withDepth_},
                     {"focused", xr_.focused()},
                     {"msToFirstFrame", xr_.msToFirstFrame()}};
 }

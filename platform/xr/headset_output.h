@@ -49,6 +49,7 @@ class HeadsetOutput : public Service {
   OpenXrInput& xr_;
   std::array<TextureRef, 2> targets_;
   long submitted_ = 0;
+  long withDepth_ = 0;
   int views_ = 0;
 };
 

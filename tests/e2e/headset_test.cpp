@@ -57,6 +57,12 @@ TEST(Headset, StereoFramesReachTheRuntimeAndTheLeftEyeShowsTheLesson) {
   EXPECT_EQ((*d)["deviceMode"], "xr");
   EXPECT_TRUE((*d)["headset"]["focused"].get<bool>());
   EXPECT_GE((*d)["headset"]["msToFirstFrame"].get<double>(), 0.0);
+  // The runtime offers depth layers: every submitted frame carries the scene's depth,
+  // near where the ground and the trees are, far (cleared) where the sky is.
+  EXPECT_GE((*report)["framesWithDepth"].get<int>(), 100);
+  EXPECT_GE((*d)["headset"]["framesWithDepth"].get<int>(), 100);
+  EXPECT_GT((*report)["leftDepthCovered"].get<double>(), 0.2);
+  EXPECT_LT((*report)["leftDepthCovered"].get<double>(), 0.95);
 
   // Sky over ground in the eye the runtime was given.
   auto left = loadImageFile(h.r.file("left.png"));
@@ -185,6 +191,19 @@ TEST(Headset, ATriggerPressWithTheHandOnTheProceedButtonAdvancesTheLesson) {
   const auto& lessonAfter = (*after)["lesson"];
   EXPECT_TRUE(lessonAfter["stepIndex"] != lessonBefore["stepIndex"] || lessonAfter["lineIndex"] != lessonBefore["lineIndex"])
       << "before " << lessonBefore.dump() << "\nafter " << lessonAfter.dump();
+}
+
+// A runtime without depth layers gets the colour images alone.
+TEST(Headset, WithoutDepthLayersTheFramesGoWithColourOnly) {
+  HeadsetRun h("size 64 48\nno depth\n");
+  const auto res = h.run(30);
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  auto report = h.r.readJson("report.json");
+  ASSERT_TRUE(report);
+  EXPECT_EQ((*report)["error"], "");
+  EXPECT_GE((*report)["framesSubmitted"].get<int>(), 20);
+  EXPECT_EQ((*report)["framesWithDepth"], 0);
+  for (const auto& e : (*report)["extensions"]) EXPECT_NE(e, "XR_KHR_composition_layer_depth");
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ void copyName(char* dst, size_t size, const T& src) {
 }
 
 std::vector<const char*> offeredExtensions(const RuntimeScript& s) {
-  std::vector<const char*> e = {XR_KHR_OPENGL_ENABLE_EXTENSION_NAME, XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME};
+  std::vector<const char*> e = {XR_KHR_OPENGL_ENABLE_EXTENSION_NAME};
+  if (s.offerDepth) e.push_back(XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME);
   if (s.offerEgl) e.push_back(XR_MNDX_EGL_ENABLE_EXTENSION_NAME);
   return e;
 }
@@ -450,6 +451,8 @@ void saveLeftEye(Session& s) {
   const char* file = std::getenv("FP_XR_TEST_LEFT_EYE");
   if (file && *file && s.leftEye) writeImagePng(*s.leftEye, s.leftEyeImage, file);
   s.leftEye = nullptr;
+  if (s.leftDepth) s.instance->report.leftDepthCovered = depthCovered(*s.leftDepth, s.leftDepthImage);
+  s.leftDepth = nullptr;
 }
 
 XrResult XRAPI_CALL destroySession(XrSession h) {
@@ -709,8 +712,20 @@ XrResult XRAPI_CALL endFrame(XrSession h, const XrFrameEndInfo* info) {
         s->leftEye = sc;
         s->leftEyeImage = sc->lastReleased;
       }
-      for (auto* n = static_cast<const XrBaseInStructure*>(p->views[v].next); n; n = n->next)
-        if (n->type == XR_TYPE_COMPOSITION_LAYER_DEPTH_INFO_KHR) depth = true;
+      for (auto* n = static_cast<const XrBaseInStructure*>(p->views[v].next); n; n = n->next) {
+        if (n->type != XR_TYPE_COMPOSITION_LAYER_DEPTH_INFO_KHR) continue;
+        depth = true;
+        const auto* di = reinterpret_cast<const XrCompositionLayerDepthInfoKHR*>(n);
+        auto* dsc = reinterpret_cast<Swapchain*>(di->subImage.swapchain);
+        if (!dsc || dsc->lastReleased < 0 || !(di->nearZ < di->farZ)) {
+          in.misuse("a depth view with no released image or no depth range");
+          return XR_ERROR_LAYER_INVALID;
+        }
+        if (v == 0) {
+          s->leftDepth = dsc;
+          s->leftDepthImage = dsc->lastReleased;
+        }
+      }
     }
     if (depth) {
       if (!in.depthEnabled) in.misuse("depth info without XR_KHR_composition_layer_depth");

@@ -60,6 +60,7 @@ void Instance::writeReport() const {
   j["framesSubmitted"] = report.framesSubmitted;
   j["framesWithTwoViews"] = report.framesWithTwoViews;
   j["framesWithDepth"] = report.framesWithDepth;
+  j["leftDepthCovered"] = report.leftDepthCovered;
   j["framesBegun"] = report.framesBegun;
   j["haptics"] = report.haptics;
   j["hapticHands"] = report.hapticHands;

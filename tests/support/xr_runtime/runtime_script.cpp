@@ -37,7 +37,11 @@ std::optional<RuntimeScript> parseRuntimeScript(const std::string& text, std::st
     } else if (word == "refuse") {
       s.refuseGraphics = true;
     } else if (word == "no") {
-      s.offerEgl = false;
+      std::string what;
+      in >> what;
+      if (what == "egl") s.offerEgl = false;
+      else if (what == "depth") s.offerDepth = false;
+      else return fail("no needs egl or depth");
     } else if (word == "at") {
       ScriptEvent e;
       std::string what;

@@ -60,6 +60,9 @@ TEST(Headset, StereoFramesReachTheRuntimeAndTheLeftEyeShowsTheLesson) {
   // The runtime offers depth layers: every submitted frame carries the scene's depth,
   // near where the ground and the trees are, far (cleared) where the sky is.
   EXPECT_GE((*report)["framesWithDepth"].get<int>(), 100);
+  // Poses are located at the display time the frame predicts, never at another.
+  EXPECT_GT((*report)["locatesAtDisplayTime"].get<int>(), 100);
+  EXPECT_EQ((*report)["locatesAtOtherTimes"], 0);
   EXPECT_GE((*d)["headset"]["framesWithDepth"].get<int>(), 100);
   EXPECT_GT((*report)["leftDepthCovered"].get<double>(), 0.2);
   EXPECT_LT((*report)["leftDepthCovered"].get<double>(), 0.95);
@@ -204,6 +207,22 @@ TEST(Headset, WithoutDepthLayersTheFramesGoWithColourOnly) {
   EXPECT_GE((*report)["framesSubmitted"].get<int>(), 20);
   EXPECT_EQ((*report)["framesWithDepth"], 0);
   for (const auto& e : (*report)["extensions"]) EXPECT_NE(e, "XR_KHR_composition_layer_depth");
+}
+
+// A headset that loses its tracking gives no pose; the camera stays where the head was
+// last seen instead of dropping to the rig's floor.
+TEST(Headset, WhileTheHeadsetHasLostTrackingTheCameraKeepsItsLastPose) {
+  HeadsetRun h("at 0.3 head 0.5 1.7 0  0 30 0\nat 0.6 head lost\n");
+  const auto res = h.run(60);
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  auto d = h.r.readJson("d.json");
+  ASSERT_TRUE(d);
+  const auto* cam = findNode(*d, "XR Origin/Camera Offset/XR Camera");
+  const auto* rig = findNode(*d, "XR Origin");
+  ASSERT_TRUE(cam && rig);
+  EXPECT_NEAR((*cam)["position"][0].get<double>() - (*rig)["position"][0].get<double>(), 0.5, 1e-3);
+  EXPECT_NEAR((*cam)["position"][1].get<double>(), 1.7, 1e-3);
+  EXPECT_NEAR((*cam)["rotation"][1].get<double>(), 330.0, 0.5);
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ void playScript(Session& s) {
     const ScriptEvent& e = ev[s.nextEvent++];
     switch (e.kind) {
       case ScriptEvent::Kind::Head: s.head = {e.pose.position, fromEuler(e.pose.euler)}; break;
+      case ScriptEvent::Kind::HeadTracking: s.headTracked = e.value.x > 0.5f; break;
       case ScriptEvent::Kind::HandPose:
         s.hands[static_cast<size_t>(e.hand)] = {e.pose.position, fromEuler(e.pose.euler)};
         break;
@@ -554,6 +555,13 @@ XrResult XRAPI_CALL locateSpace(XrSpace target, XrSpace base, XrTime time, XrSpa
   if (time <= 0) return XR_ERROR_TIME_INVALID;
   const auto* t = reinterpret_cast<const Space*>(target);
   const auto* b = reinterpret_cast<const Space*>(base);
+  Session& s = *t->session;
+  ++(time == s.displayTime ? s.instance->report.locatesAtDisplayTime : s.instance->report.locatesAtOtherTimes);
+  if (!s.headTracked && (t->kind == Space::Kind::View || b->kind == Space::Kind::View)) {
+    loc->pose = toXr(Pose{});
+    loc->locationFlags = 0;
+    return XR_SUCCESS;
+  }
   loc->pose = toXr(relative(worldPose(*b), worldPose(*t)));
   loc->locationFlags = XR_SPACE_LOCATION_POSITION_VALID_BIT | XR_SPACE_LOCATION_ORIENTATION_VALID_BIT |
                        XR_SPACE_LOCATION_POSITION_TRACKED_BIT | XR_SPACE_LOCATION_ORIENTATION_TRACKED_BIT;
@@ -574,8 +582,9 @@ XrResult XRAPI_CALL locateViews(XrSession h, const XrViewLocateInfo* info, XrVie
     views[i].pose = toXr(relative(base, eye));
     views[i].fov = {-0.8f, 0.8f, 0.7f, -0.7f};
   }
-  state->viewStateFlags = XR_VIEW_STATE_POSITION_VALID_BIT | XR_VIEW_STATE_ORIENTATION_VALID_BIT |
-                          XR_VIEW_STATE_POSITION_TRACKED_BIT | XR_VIEW_STATE_ORIENTATION_TRACKED_BIT;
+  state->viewStateFlags = s->headTracked ? XR_VIEW_STATE_POSITION_VALID_BIT | XR_VIEW_STATE_ORIENTATION_VALID_BIT |
+                                              XR_VIEW_STATE_POSITION_TRACKED_BIT | XR_VIEW_STATE_ORIENTATION_TRACKED_BIT
+                                        : 0;
   return XR_SUCCESS;
 }
 

@@ -63,6 +63,8 @@ void Instance::writeReport() const {
   j["leftDepthCovered"] = report.leftDepthCovered;
   j["framesBegun"] = report.framesBegun;
   j["haptics"] = report.haptics;
+  j["locatesAtDisplayTime"] = report.locatesAtDisplayTime;
+  j["locatesAtOtherTimes"] = report.locatesAtOtherTimes;
   j["hapticHands"] = report.hapticHands;
   j["requirementsChecked"] = report.requirementsChecked;
   j["binding"] = report.binding;

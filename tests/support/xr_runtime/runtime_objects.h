@@ -75,6 +75,7 @@ struct Session {
   XrTime displayTime = 0;
   size_t nextEvent = 0;  // script position
   Pose head;
+  bool headTracked = true;  // false: the head and the views have no valid pose
   std::array<Pose, 2> hands;
   std::map<std::string, glm::vec2> controls[2];
   std::vector<std::unique_ptr<Space>> spaces;
@@ -93,6 +94,8 @@ struct Report {
   double leftDepthCovered = 0;  // share of the last left-eye depth image nearer than the far plane
   int framesBegun = 0;
   int haptics = 0;
+  int locatesAtDisplayTime = 0;  // xrLocateSpace at the predicted display time of the frame
+  int locatesAtOtherTimes = 0;
   std::vector<std::string> hapticHands;  // "left" or "right", in order
   bool requirementsChecked = false;
   std::string binding;

@@ -78,30 +78,6 @@ std::unique_ptr<Renderer> makeRenderer(const Options& o, Log& log, bool& windowe
   return std::make_unique<NullRenderer>(o.width, o.height);
 }
 
-// The renderer's GL context as the OpenXR session takes it.
-OpenXrOptions openXrOptions(Renderer& renderer) {
-  OpenXrOptions o;
-  auto* gl = dynamic_cast<GlRenderer*>(&renderer);
-  if (!gl) return o;
-  const GlNativeHandles h = gl->context().nativeHandles();
-  OpenXrGlContext& c = o.gl;
-  c.kind = h.kind == GlNativeHandles::Kind::Egl   ? OpenXrGlContext::Kind::Egl
-           : h.kind == GlNativeHandles::Kind::Glx ? OpenXrGlContext::Kind::Xlib
-                                                  : OpenXrGlContext::Kind::None;
-  c.major = h.major;
-  c.minor = h.minor;
-  c.eglDisplay = h.eglDisplay;
-  c.eglConfig = h.eglConfig;
-  c.eglContext = h.eglContext;
-  c.eglGetProcAddress = h.getProcAddress;
-  c.xDisplay = h.xDisplay;
-  c.visualId = h.visualId;
-  c.glxFbConfig = h.glxFbConfig;
-  c.glxDrawable = h.glxDrawable;
-  c.glxContext = h.glxContext;
-  return o;
-}
-
 std::optional<InputScript> readScript(const std::filesystem::path& file) {
   auto text = readTextFile(file);
   if (!text) {
@@ -160,7 +136,7 @@ int runProgram(const Options& o) {
   MyDeviceType device = o.device.value_or(MyDeviceType::XR);
   if (device == MyDeviceType::XR) {
     const bool xr = script ? input.connectXr(InputService::XrSource::Simulated)
-                           : input.connectXr(InputService::XrSource::OpenXr, openXrOptions(render.renderer()));
+                           : input.connectXr(InputService::XrSource::OpenXr, openXrOptionsFor(render.renderer()));
     if (!xr) device = MyDeviceType::Desktop;  // the input service has said why, once
     if (xr && input.openXr().frameLoop())
       world.addService(std::make_unique<HeadsetOutput>(render, input.openXr()));

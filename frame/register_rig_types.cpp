@@ -2,6 +2,7 @@
 
 #include "frame/command_button.h"
 #include "frame/desktop_player_manager.h"
+#include "frame/headset_canvas.h"
 #include "frame/rig_manager.h"
 #include "frame/switch_input_actions.h"
 #include "frame/toggle_xr.h"
@@ -15,6 +16,7 @@ void registerRigTypes(Registry& r) {
   registerDesktopPlayerManager(r);
   registerRigManager(r);
   registerCommandButton(r);
+  registerHeadsetCanvas(r);
 }
 
 }  // namespace fp

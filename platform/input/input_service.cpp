@@ -56,4 +56,9 @@ void InputService::dumpState(nlohmann::json& out) const {
   out["input"] = std::move(j);
 }
 
+void InputService::sendHapticImpulse(XrHand hand, float amplitude, float seconds) {
+  if (source_ == XrSource::OpenXr) xr_.haptic(hand, amplitude, seconds);
+  else if (source_ == XrSource::Simulated) simulated().haptic(hand, amplitude, seconds);
+}
+
 }  // namespace fp

@@ -47,8 +47,9 @@ class InputService : public Service {
   bool connectXr(XrSource source, const OpenXrOptions& options = {});
   XrSource xrSource() const { return source_; }
   bool headsetAvailable() const { return source_ != XrSource::None; }
-  // A vibration of a controller ("Haptic Device"); accepted and not played.
-  void sendHapticImpulse(XrHand hand, float amplitude, float seconds) { xr_.haptic(hand, amplitude, seconds); }
+  // A vibration of a controller ("Haptic Device"): played by the headset, noted by the
+  // simulated device.
+  void sendHapticImpulse(XrHand hand, float amplitude, float seconds);
 
   // Plays a script from the current frame on: device commands go to the simulated
   // device, the others to `app`.

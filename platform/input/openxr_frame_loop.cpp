@@ -104,6 +104,7 @@ bool OpenXrFrameLoop::begin() {
   open_ = true;
   viewsValid_ = false;
   released_ = {false, false};
+  depthWritten_ = {false, false};
   return true;
 }
 
@@ -150,6 +151,10 @@ XrEyeImage OpenXrFrameLoop::acquire(int eye) {
   return img;
 }
 
+void OpenXrFrameLoop::noteDepthWritten(int eye) {
+  if (eye == 0 || eye == 1) depthWritten_[static_cast<size_t>(eye)] = depth_[static_cast<size_t>(eye)].held;
+}
+
 void OpenXrFrameLoop::release(int eye) {
   const auto e = static_cast<size_t>(eye);
   bool ok = color_[e].held;
@@ -174,6 +179,7 @@ void OpenXrFrameLoop::end(bool submit, float nearZ, float farZ) {
   ei.displayTime = displayTime_;
   ei.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
   const bool withLayer = submit && viewsValid_ && released_[0] && released_[1];
+  const bool withDepth = withLayer && depthLayers_ && depthWritten_[0] && depthWritten_[1];
   if (withLayer) {
     for (size_t i = 0; i < 2; ++i) {
       pv[i] = {XR_TYPE_COMPOSITION_LAYER_PROJECTION_VIEW};
@@ -181,7 +187,7 @@ void OpenXrFrameLoop::end(bool submit, float nearZ, float farZ) {
       pv[i].fov = views_[i].fov;
       pv[i].subImage.swapchain = color_[i].handle;
       pv[i].subImage.imageRect = {{0, 0}, {width_[i], height_[i]}};
-      if (depthLayers_) {
+      if (withDepth) {
         di[i] = {XR_TYPE_COMPOSITION_LAYER_DEPTH_INFO_KHR};
         di[i].subImage.swapchain = depth_[i].handle;
         di[i].subImage.imageRect = pv[i].subImage.imageRect;
@@ -199,7 +205,10 @@ void OpenXrFrameLoop::end(bool submit, float nearZ, float farZ) {
     ei.layers = layers;
   }
   open_ = false;
-  if (XR_SUCCEEDED(xrEndFrame(session_, &ei)) && withLayer) ++submitted_;
+  if (XR_SUCCEEDED(xrEndFrame(session_, &ei)) && withLayer) {
+    ++submitted_;
+    if (withDepth) ++withDepth_;
+  }
 }
 
 }  // namespace fp

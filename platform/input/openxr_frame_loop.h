@@ -54,6 +54,11 @@ class OpenXrFrameLoop {
   bool locateViews(std::array<XrEyeView, 2>& out);
   // The images of `eye` for this frame (acquired and waited for); release each.
   XrEyeImage acquire(int eye);
+  // The depth image of `eye` holds this frame's depth (a layer carries depth only when
+  // both eyes' do).
+  void noteDepthWritten(int eye);
+  bool depthLayers() const { return depthLayers_; }
+  long framesWithDepth() const { return withDepth_; }
   void release(int eye);
   // Ends the frame: with the projection layer when `submit` and both eyes were released,
   // else with no layers.
@@ -80,6 +85,8 @@ class OpenXrFrameLoop {
   std::array<int, 2> width_{}, height_{};
   std::array<XrView, 2> views_{};
   std::array<bool, 2> released_{};
+  std::array<bool, 2> depthWritten_{};
+  long withDepth_ = 0;
   bool viewsValid_ = false;
   bool open_ = false;
   bool shouldRender_ = false;

@@ -1,6 +1,7 @@
 #include "platform/input/openxr_input.h"
 #include "platform/input/openxr_runtime_manifest.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -250,8 +251,12 @@ std::vector<const char*> chooseExtensions(OpenXrInput::State& s, const OpenXrOpt
     }
     if (s.glEnable) extensions.push_back(XR_KHR_OPENGL_ENABLE_EXTENSION_NAME);
   }
-  // Depth layers (XR_KHR_composition_layer_depth) wait until the renderer copies its
-  // depth into the runtime's images; until then no depth is promised.
+  // Depth layers let the runtime reproject with the scene's depth; they go with the GL
+  // session, whose renderer copies its depth into the runtime's images.
+  if (s.glEnable && offered(XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME)) {
+    extensions.push_back(XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME);
+    s.depthLayers = true;
+  }
   // The input-only session is the last choice: with no context, or none the runtime takes.
   if (!s.glEnable && !options.graphicsBinding && offered(XR_MND_HEADLESS_EXTENSION_NAME)) {
     extensions.push_back(XR_MND_HEADLESS_EXTENSION_NAME);
@@ -438,6 +443,18 @@ void OpenXrInput::noteFrameSubmitted() {
     firstFrameMs_ = nowMs() - startedAt_;
     log_.info("OpenXR: first frame submitted after " + std::to_string(static_cast<int>(firstFrameMs_)) + " ms");
   }
+}
+
+void OpenXrInput::haptic(XrHand hand, float amplitude, float seconds) {
+  if (!s_ || !s_->running || s_->a.haptic == XR_NULL_HANDLE || s_->sessionState != XR_SESSION_STATE_FOCUSED) return;
+  XrHapticActionInfo info{XR_TYPE_HAPTIC_ACTION_INFO};
+  info.action = s_->a.haptic;
+  info.subactionPath = s_->hands[hand == XrHand::Left ? 0 : 1];
+  XrHapticVibration v{XR_TYPE_HAPTIC_VIBRATION};
+  v.amplitude = std::clamp(amplitude, 0.0f, 1.0f);
+  v.duration = seconds > 0 ? static_cast<XrDuration>(seconds * 1e9) : XR_MIN_HAPTIC_DURATION;
+  v.frequency = XR_FREQUENCY_UNSPECIFIED;
+  xrApplyHapticFeedback(s_->session, &info, reinterpret_cast<const XrHapticBaseHeader*>(&v));
 }
 
 void OpenXrInput::poll() {

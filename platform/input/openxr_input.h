@@ -16,7 +16,8 @@
 // it, EXITING and LOSS_PENDING release it), waits for and begins the frame of a graphics
 // session (frameLoop(): its display time is when poses are located), syncs the actions
 // while the session has the focus and queues the devices' states as input events; the
-// renderer draws the eyes and ends the frame. Haptics are accepted and ignored. Owns its
+// renderer draws the eyes and ends the frame. haptic() vibrates a hand through the
+// haptic output action. Owns its
 // OpenXR handles and destroys them in reverse order. Main thread only.
 #pragma once
 
@@ -73,10 +74,8 @@ class OpenXrInput {
   // The display time the renderer's frame loop predicts (XrTime); poses are located at
   // it. Without one the current time is used where the runtime can convert it.
   void setDisplayTime(int64_t xrTime);
-  // Vibration is not played.
-  void haptic(XrHand hand, float amplitude, float seconds) {
-    (void)hand, (void)amplitude, (void)seconds;
-  }
+  // Vibrates a controller (while the session has the focus).
+  void haptic(XrHand hand, float amplitude, float seconds);
   void stop();
 
   // The frames of a graphics session (nullptr for an input-only one or none).

@@ -52,6 +52,13 @@ void SimulatedDevice::connectXr(bool connected) {
   }
 }
 
+void SimulatedDevice::haptic(XrHand h, float amplitude, float seconds) {
+  auto& r = haptics_[static_cast<size_t>(h)];
+  ++r.count;
+  r.amplitude = amplitude;
+  r.seconds = seconds;
+}
+
 void SimulatedDevice::headPose(const Vec3& position, const Quat& rotation) {
   head_.centerEye = {position, rotation};
   sendHead();

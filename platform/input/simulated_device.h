@@ -49,6 +49,13 @@ class SimulatedDevice {
   void setValue(XrHand h, XrControl c, float value);
   void setThumbstick(XrHand h, Vec2 value);
   const XrControllerState& controller(XrHand h) const { return controllers_[static_cast<size_t>(h)]; }
+  // Vibrations asked of a controller: how many, and the last one's strength and length.
+  void haptic(XrHand h, float amplitude, float seconds);
+  struct Haptics {
+    int count = 0;
+    float amplitude = 0, seconds = 0;
+  };
+  const Haptics& haptics(XrHand h) const { return haptics_[static_cast<size_t>(h)]; }
 
  private:
   XrControllerState& ctl(XrHand h) { return controllers_[static_cast<size_t>(h)]; }
@@ -61,6 +68,7 @@ class SimulatedDevice {
   Vec2 mouse_{0};
   XrHeadsetState head_;
   std::array<XrControllerState, 2> controllers_{};
+  std::array<Haptics, 2> haptics_{};
 };
 
 }  // namespace fp

@@ -186,6 +186,24 @@ bool GlPasses::copyToTexture(const TextureRef& source, unsigned texture, int w, 
   return true;
 }
 
+bool GlPasses::copyDepthToTexture(const TextureRef& source, unsigned texture, int w, int h) {
+  if (!source || !source->isRenderTarget() || texture == 0) return false;
+  GlTexture& src = d_.resources.texture(source);
+  if (src.w != w || src.h != h) return false;  // depth is copied texel for texel, never scaled
+  if (!copyFbo_) copyFbo_ = gl::Framebuffer(gl::genFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_.get());
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo.get());
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete && glGetError() == GL_NO_ERROR;
+}
+
 void GlPasses::drawQuad(const TextureRef& source, const Material& material, unsigned fbo, int w, int h,
                         const Texture* target, unsigned substitute) {
   const auto& copy = d_.programs.copyShader();

@@ -55,6 +55,8 @@ class GlPasses {
   void showOnScreen(const TextureRef& source);
   // A render target copied (scaled) into a GL texture made elsewhere (a headset image).
   bool copyToTexture(const TextureRef& source, unsigned texture, int w, int h);
+  // Its depth into a depth texture of the same size (24-bit, as render targets keep it).
+  bool copyDepthToTexture(const TextureRef& source, unsigned texture, int w, int h);
 
  private:
   void drawQuad(const TextureRef& source, const Material& material, unsigned fbo, int w, int h, const Texture* target,

@@ -117,6 +117,10 @@ bool GlRenderer::copyToNativeTexture(const TextureRef& source, uint32_t texture,
   return impl_->passes.copyToTexture(source, texture, w, h);
 }
 
+bool GlRenderer::copyDepthToNativeTexture(const TextureRef& source, uint32_t texture, int w, int h) {
+  return impl_->passes.copyDepthToTexture(source, texture, w, h);
+}
+
 void GlRenderer::showOnScreen(const TextureRef& source) { impl_->passes.showOnScreen(source); }
 
 void GlRenderer::clearTarget(const TextureRef& target, const Color& color) {

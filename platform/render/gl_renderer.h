@@ -44,6 +44,7 @@ class GlRenderer final : public Renderer {
   void endFrame() override;
   const RenderStats& stats() const override;
   bool copyToNativeTexture(const TextureRef& source, uint32_t texture, int w, int h) override;
+  bool copyDepthToNativeTexture(const TextureRef& source, uint32_t texture, int w, int h) override;
   void showOnScreen(const TextureRef& source) override;
   // Waits until the GPU has finished (benchmarks and tests).
   void finish();

@@ -105,6 +105,12 @@ class Renderer {
     (void)source, (void)texture, (void)w, (void)h;
     return false;
   }
+  // Copies a render target's depth into a GL depth texture made elsewhere (a headset's
+  // depth image) of the same size and a matching format. False when it cannot.
+  virtual bool copyDepthToNativeTexture(const TextureRef& source, uint32_t texture, int w, int h) {
+    (void)source, (void)texture, (void)w, (void)h;
+    return false;
+  }
   // Draws a render target over the whole screen output (the headset's mirror).
   virtual void showOnScreen(const TextureRef& source) { (void)source; }
 };

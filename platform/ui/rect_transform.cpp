@@ -91,9 +91,11 @@ void RectTransform::dumpState(nlohmann::json& out) const {
   out["sizeDelta"] = toJson(sizeDelta);
   const UiRect r = rect();
   out["rect"] = {r.min.x, r.min.y, r.size.x, r.size.y};
-  if (World* w = world())
-    if (auto* ui = w->service<UiSystem>())
-      if (auto s = ui->screenRectOf(*this)) out["screenRect"] = {s->min.x, s->min.y, s->size.x, s->size.y};
+  World* w = world();
+  auto* ui = w ? w->service<UiSystem>() : nullptr;
+  if (!ui) return;
+  if (auto s = ui->screenRectOf(*this)) out["screenRect"] = {s->min.x, s->min.y, s->size.x, s->size.y};
+  if (auto c = ui->worldCenterOf(*this)) out["worldCenter"] = toJson(*c);
 }
 
 }  // namespace fp

@@ -373,6 +373,15 @@ std::optional<UiRect> UiSystem::screenRectOf(const RectTransform& rt) {
   return UiRect::fromMinMax(a, b);
 }
 
+std::optional<Vec3> UiSystem::worldCenterOf(const RectTransform& rt) {
+  Node* n = rt.node();
+  if (!n) return std::nullopt;
+  Canvas* canvas = nullptr;
+  auto m = toCanvasMatrix(*n, &canvas);
+  if (!m || canvas->isScreenSpace()) return std::nullopt;
+  return Vec3(canvas->node()->worldMatrix() * *m * Vec4(rt.rect().center(), 0, 1));
+}
+
 std::optional<Vec2> UiSystem::screenCenterOf(const Node& node) {
   auto* rt = node.getComponent<RectTransform>();
   if (!rt) return std::nullopt;

@@ -99,6 +99,9 @@ class UiSystem : public Service {
   // is on a world-space canvas no camera sees.
   std::optional<UiRect> screenRectOf(const RectTransform& rt);
   std::optional<Vec2> screenCenterOf(const Node& node);
+  // The centre of an element of a world-space canvas, in the world (what a hand's ray
+  // aims at); nullopt on a screen canvas.
+  std::optional<Vec3> worldCenterOf(const RectTransform& rt);
 
   void onRender(World&) override;
   // Takes the screen size, textures and main camera from the world's RenderService.

@@ -20,6 +20,7 @@ template <class F>
 void eachName(F&& f, auto& n) {
   f("position", n.position);
   f("rotation", n.rotation);
+  f("haptic", n.haptic);
   f("select", n.select);
   f("selectValue", n.selectValue);
   f("activate", n.activate);
@@ -87,9 +88,12 @@ void ActionControllerInput::setActive(bool on) {
 
 ControllerState ActionControllerInput::read() {
   ControllerState s;
+  // A pose value tells by its magnitude whether the device tracks it; an untracked
+  // controller reads as the origin, which must not move the hand.
   if (position_ && position_->enabled()) {
-    s.tracked = true;
-    s.position = position_->readVec3();
+    const InputValue v = position_->value();
+    s.tracked = v.magnitude > 0;
+    s.position = v.asVec3();
   }
   if (rotation_ && rotation_->enabled()) {
     const Quat q = rotation_->readQuat();

@@ -28,6 +28,7 @@ struct ControllerActionNames {
   std::string grabMove = "Grab Move";
   std::string translateAnchor = "Translate Anchor";
   std::string rotateAnchor = "Rotate Anchor";
+  std::string haptic = "Haptic Device";
 };
 
 // In a scene file: an object naming only the actions that differ ({"select": "Teleport Select"}).

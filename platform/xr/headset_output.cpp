@@ -7,8 +7,32 @@
 #include "platform/core/node.h"
 #include "platform/input/openxr_input.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
 
 namespace fp {
+
+OpenXrOptions openXrOptionsFor(Renderer& renderer) {
+  OpenXrOptions o;
+  auto* gl = dynamic_cast<GlRenderer*>(&renderer);
+  if (!gl) return o;
+  const GlNativeHandles h = gl->context().nativeHandles();
+  OpenXrGlContext& c = o.gl;
+  c.kind = h.kind == GlNativeHandles::Kind::Egl   ? OpenXrGlContext::Kind::Egl
+           : h.kind == GlNativeHandles::Kind::Glx ? OpenXrGlContext::Kind::Xlib
+                                                  : OpenXrGlContext::Kind::None;
+  c.major = h.major;
+  c.minor = h.minor;
+  c.eglDisplay = h.eglDisplay;
+  c.eglConfig = h.eglConfig;
+  c.eglContext = h.eglContext;
+  c.eglGetProcAddress = h.getProcAddress;
+  c.xDisplay = h.xDisplay;
+  c.visualId = h.visualId;
+  c.glxFbConfig = h.glxFbConfig;
+  c.glxDrawable = h.glxDrawable;
+  c.glxContext = h.glxContext;
+  return o;
+}
 
 RenderService::EyeView eyeViewOf(const Camera& camera, const XrEyeView& eye, TextureRef target) {
   const Node* n = camera.node();
@@ -59,11 +83,14 @@ bool HeadsetOutput::drawCamera(Camera& camera) {
     TextureRef t = target(eye, img.width, img.height);
     render_.renderCameraView(camera, eyeViewOf(camera, views[static_cast<size_t>(eye)], t));
     render_.renderer().copyToNativeTexture(t, img.color, img.width, img.height);
+    if (img.depth != 0 && render_.renderer().copyDepthToNativeTexture(t, img.depth, img.width, img.height))
+      loop->noteDepthWritten(eye);
     loop->release(eye);
   }
   render_.renderer().showOnScreen(targets_[0]);
   loop->end(true, camera.nearClipPlane, camera.farClipPlane);
   submitted_ = loop->framesSubmitted();
+  withDepth_ = loop->framesWithDepth();
   views_ = 2;
   xr_.noteFrameSubmitted();
   return true;
@@ -76,6 +103,7 @@ void HeadsetOutput::onRender(World&) {
 void HeadsetOutput::dumpState(nlohmann::json& out) const {
   out["headset"] = {{"framesSubmitted", submitted_},
                     {"views", views_},
+                    {"framesWithDepth", withDepth_},
                     {"focused", xr_.focused()},
                     {"msToFirstFrame", xr_.msToFirstFrame()}};
 }

@@ -13,12 +13,17 @@
 
 #include "platform/core/world.h"
 #include "platform/input/openxr_frame_loop.h"
+#include "platform/input/openxr_input.h"
 #include "platform/render/render_service.h"
 
 namespace fp {
 
 class Camera;
 class OpenXrInput;
+
+// The renderer's GL context as the OpenXR session takes it (none for a renderer without
+// GL, such as the null one).
+OpenXrOptions openXrOptionsFor(Renderer& renderer);
 
 // The view of `camera` from `eye` (a pose in the space of the camera's parent, as the
 // tracked pose driver moves the camera), drawn into `target`.
@@ -44,6 +49,7 @@ class HeadsetOutput : public Service {
   OpenXrInput& xr_;
   std::array<TextureRef, 2> targets_;
   long submitted_ = 0;
+  long withDepth_ = 0;
   int views_ = 0;
 };
 

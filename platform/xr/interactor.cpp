@@ -99,8 +99,11 @@ void XRBaseControllerInteractor::process(float) {
 }
 
 void XRBaseControllerInteractor::onSelectEntering(XRBaseInteractable&) {
-  if (hideControllerOnSelect)
-    if (XRController* c = xrController()) c->setHideControllerModel(true);
+  XRController* c = xrController();
+  if (!c) return;
+  if (hideControllerOnSelect) c->setHideControllerModel(true);
+  if (playHapticsOnSelectEntered && hapticSelectEnterIntensity > 0)
+    c->sendHapticImpulse(hapticSelectEnterIntensity, hapticSelectEnterDuration);
 }
 
 void XRBaseControllerInteractor::onSelectExited(XRBaseInteractable&) {

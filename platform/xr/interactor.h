@@ -89,6 +89,10 @@ class XRBaseControllerInteractor : public XRBaseInteractor {
   // The trigger activates what is hovered when nothing is held.
   bool allowHoveredActivate = true;
   bool hideControllerOnSelect = false;
+  // A vibration of the controller when a select begins.
+  bool playHapticsOnSelectEntered = false;
+  float hapticSelectEnterIntensity = 0;  // 0..1
+  float hapticSelectEnterDuration = 0;   // seconds
 
   XRController* xrController() const;
   bool isSelectActive() override;

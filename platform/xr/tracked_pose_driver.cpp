@@ -19,11 +19,12 @@ void TrackedPoseDriver::update(float) { applyPose(); }
 void TrackedPoseDriver::applyPose() {
   Node* n = node();
   if (!n) return;
+  // A pose value carries in its magnitude whether the device tracks it.
   if (trackPosition && position_ && position_->enabled()) {
-    const Vec3 p = position_->readVec3();
-    if (isFinite(p)) n->setLocalPosition(p);
+    const InputValue v = position_->value();
+    if (v.magnitude > 0 && isFinite(v.asVec3())) n->setLocalPosition(v.asVec3());
   }
-  if (trackRotation && rotation_ && rotation_->enabled()) {
+  if (trackRotation && rotation_ && rotation_->enabled() && rotation_->value().magnitude > 0) {
     const Quat q = rotation_->readQuat();
     if (isFinite(q) && glm::length(q) > 1e-6f) n->setLocalRotation(glm::normalize(q));
   }

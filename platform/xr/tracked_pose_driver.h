@@ -1,7 +1,9 @@
 // TrackedPoseDriver: moves its node (the head camera, usually) to a tracked pose read
 // from two input actions ("input:MyXRI Input Actions/XRI HMD/Position" and ".../Rotation"),
 // in its parent's space, every frame. Actions that are not set or not found leave that
-// part of the pose alone. Main thread only.
+// part of the pose alone, and so does a pose the device reports untracked (a headset
+// that lost tracking, or is not there yet, reads as the origin): the node keeps its last
+// tracked pose. Main thread only.
 #pragma once
 
 #include <memory>

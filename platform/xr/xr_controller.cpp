@@ -5,6 +5,8 @@
 #include "platform/core/json_types.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "platform/input/control_path.h"
+#include "platform/input/input_service.h"
 
 namespace fp {
 
@@ -12,6 +14,8 @@ void XRController::onEnable() {
   if (!input_ && !actionAsset.empty() && !actionMap.empty()) {
     if (World* w = world()) {
       if (auto asset = resolveInputAsset(*w, actionAsset)) {
+        if (!actions.haptic.empty()) haptic_ = asset->tryFindAction(actionMap, actions.haptic);
+        hapticAsset_ = asset;
         input_ = std::make_shared<ActionControllerInput>(std::move(asset), actionMap, actions);
         ownInput_ = true;
       }
@@ -31,6 +35,21 @@ void XRController::setInput(std::shared_ptr<ControllerInput> input) {
   ownInput_ = false;
   if (input_ && isActiveAndEnabled()) input_->setActive(true);
   frame_ = ~0ull;
+}
+
+void XRController::sendHapticImpulse(float amplitude, float seconds) {
+  World* w = world();
+  if (!haptic_ || !ownInput_ || !w || !isActiveAndEnabled()) return;
+  auto* input = w->service<InputService>();
+  if (!input) return;
+  // The action names the controller itself ("xr/left"); each bound hand vibrates once.
+  bool hands[2] = {false, false};
+  for (size_t i = 0; i < haptic_->bindingCount(); ++i) {
+    const auto source = parseControlPath(haptic_->binding(i).path, nullptr);
+    if (source && source->kind == ControlSource::Kind::XrDevice && source->index < 2) hands[source->index] = true;
+  }
+  for (int h = 0; h < 2; ++h)
+    if (hands[h]) input->sendHapticImpulse(h == 0 ? XrHand::Left : XrHand::Right, amplitude, seconds);
 }
 
 void XRController::setHideControllerModel(bool hide) {

@@ -47,6 +47,9 @@ class XRController : public Component {
   // Feeds the controller from `input` instead of its actions (nullptr: its actions again).
   void setInput(std::shared_ptr<ControllerInput> input);
   ControllerInput* input() const { return input_.get(); }
+  // Vibrates the controller through its haptic action ("Haptic Device", bound to the
+  // whole controller); without one, or set in code, nothing happens.
+  void sendHapticImpulse(float amplitude, float seconds);
   // Sets hideControllerModel and shows or hides the model at once.
   void setHideControllerModel(bool hide);
 
@@ -59,6 +62,8 @@ class XRController : public Component {
  private:
   void refresh();
   std::shared_ptr<ControllerInput> input_;
+  std::shared_ptr<InputActionAsset> hapticAsset_;
+  InputAction* haptic_ = nullptr;
   bool ownInput_ = false;  // made from the actions (not set in code)
   ControllerState current_, previous_;
   uint64_t frame_ = ~0ull;

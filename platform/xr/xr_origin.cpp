@@ -33,9 +33,23 @@ Quat fromToRotation(const Vec3& from, const Vec3& to) {
 
 Node* XROrigin::cameraNode() const { return camera.get(); }
 
+Node* XROrigin::floorOffsetObject() const {
+  if (Node* f = cameraFloorOffsetObject.get()) return f;
+  Node* c = camera.get();
+  Node* p = c ? c->parent() : nullptr;
+  return p && p != node() && p->parent() == node() ? p : nullptr;
+}
+
 void XROrigin::onStart() {
-  if (applyCameraYOffset)
-    if (Node* f = cameraFloorOffsetObject.get()) f->setLocalPosition({0, cameraYOffset, 0});
+  Node* f = floorOffsetObject();
+  if (!f) return;
+  switch (requestedTrackingOriginMode) {
+    case TrackingOriginMode::Floor: f->setLocalPosition({0, 0, 0}); break;
+    case TrackingOriginMode::Device: f->setLocalPosition({0, cameraYOffset, 0}); break;
+    case TrackingOriginMode::NotSpecified:
+      if (applyCameraYOffset) f->setLocalPosition({0, cameraYOffset, 0});
+      break;
+  }
 }
 
 Vec3 XROrigin::cameraInOriginSpacePos() const {

@@ -1,6 +1,9 @@
 // XROrigin: the rig: its node is the origin of the tracking space (moved, turned and
 // scaled by locomotion), with the head camera and the controllers below it. Locomotion
 // providers move the rig through these operations so that the head lands where asked.
+// Tracking origin: a floor-level headset (the room's stage) gives the head its height,
+// so the camera's floor offset object sits on the origin's floor; a device-level one
+// gives none, and the offset object is lifted by cameraYOffset.
 // Main thread only.
 #pragma once
 
@@ -12,13 +15,18 @@ namespace fp {
 
 class Node;
 
+enum class TrackingOriginMode { NotSpecified = 0, Device = 1, Floor = 2 };
+
 class XROrigin : public Component {
  public:
   // ---- settings
-  Ref<Node> cameraFloorOffsetObject;  // lifted by cameraYOffset when the headset gives no height
+  Ref<Node> cameraFloorOffsetObject;  // empty: the camera's parent, when it is below the origin
   Ref<Node> camera;                   // the head
   float cameraYOffset = 1.36f;
-  bool applyCameraYOffset = false;
+  bool applyCameraYOffset = false;    // lift it (NotSpecified only)
+  TrackingOriginMode requestedTrackingOriginMode = TrackingOriginMode::NotSpecified;
+
+  Node* floorOffsetObject() const;
 
   Node* origin() const { return node(); }
   Node* cameraNode() const;

@@ -82,6 +82,9 @@ void registerXrTypes(Registry& r) {
   r.add<XRBaseControllerInteractor, XRBaseInteractor>("XRBaseControllerInteractor")
       .setting("controller", &XRBaseControllerInteractor::controller)
       .setting("selectActionTrigger", &XRBaseControllerInteractor::selectActionTrigger)
+      .setting("playHapticsOnSelectEntered", &XRBaseControllerInteractor::playHapticsOnSelectEntered)
+      .setting("hapticSelectEnterIntensity", &XRBaseControllerInteractor::hapticSelectEnterIntensity)
+      .setting("hapticSelectEnterDuration", &XRBaseControllerInteractor::hapticSelectEnterDuration)
       .setting("allowActivate", &XRBaseControllerInteractor::allowActivate)
       .setting("allowHoveredActivate", &XRBaseControllerInteractor::allowHoveredActivate)
       .setting("hideControllerOnSelect", &XRBaseControllerInteractor::hideControllerOnSelect);
@@ -115,7 +118,8 @@ void registerXrTypes(Registry& r) {
       .setting("cameraFloorOffsetObject", &XROrigin::cameraFloorOffsetObject)
       .setting("camera", &XROrigin::camera)
       .setting("cameraYOffset", &XROrigin::cameraYOffset)
-      .setting("applyCameraYOffset", &XROrigin::applyCameraYOffset);
+      .setting("applyCameraYOffset", &XROrigin::applyCameraYOffset)
+      .setting("requestedTrackingOriginMode", &XROrigin::requestedTrackingOriginMode);
   r.add<LocomotionSystem>("LocomotionSystem").setting("xrOrigin", &LocomotionSystem::xrOrigin);
   r.add<LocomotionProvider>("LocomotionProvider")
       .setting("system", &LocomotionProvider::system)

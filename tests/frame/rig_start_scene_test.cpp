@@ -15,11 +15,13 @@
 #include "platform/core/world.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/register_ui_types.h"
+#include "platform/xr/xr_types.h"
 #include "tests/frame/rig_test_support.h"
 #include "tests/support/test_world.h"
 #include "ui/register_course_ui_types.h"
@@ -58,6 +60,9 @@ struct StartSceneFixture : ::testing::Test {
     registerInputTypes(r);
     registerAidTypes(r);  // the scene's windows
     registerWebstoreTypes(r);
+    // A scene loaded again from its file (the main-menu dialog) is loaded whole.
+    registerPhysicsTypes(r);
+    registerXrTypes(r);
     input = &tw->addService(std::make_unique<InputService>(tw.world()));
   }
 

@@ -7,6 +7,7 @@
 
 #include "aids/register_aid_types.h"
 #include "course/types.h"
+#include "frame/global_variables.h"
 #include "frame/launch_options.h"
 #include "frame/register_rig_types.h"
 #include "lessons/all_dialogues.h"
@@ -20,6 +21,8 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/xr/ray_interactor.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/register_ui_types.h"
@@ -38,7 +41,12 @@ namespace {
 
 class LessonIntroScene : public ::testing::Test {
  protected:
-  void load(std::optional<Language> lang, Vec2 screen = {1280, 720}) {
+  ~LessonIntroScene() override { GlobalVariables::reset(); }
+  // In headset mode (the default) the bubble's canvas is a panel in the world; checks of
+  // where things stand on the screen load the scene in desktop mode.
+  void load(std::optional<Language> lang, Vec2 screen = {1280, 720}, MyDeviceType mode = MyDeviceType::XR) {
+    GlobalVariables::deviceType = mode;
+    GlobalVariables::isXR = mode == MyDeviceType::XR;
     registerRenderTypes(tw->registry());
     registerUiTypes(tw->registry());
     registerInputTypes(tw->registry());
@@ -230,7 +238,7 @@ class LessonIntroPointers : public LessonIntroScene, public ::testing::WithParam
 // language: above the far tree, turned to the viewer, and just below the button.
 TEST_P(LessonIntroPointers, EachTaskShowsItsLabelledPointerNextToItsTarget) {
   const PointerCase& c = GetParam();
-  load(c.lang);
+  load(c.lang, {1280, 720}, MyDeviceType::Desktop);
   Node* farTree = tw->find("TreeRow/TreeR7");
   ASSERT_TRUE(advanceUntil([&] { return !pointersAt(farTree).empty(); }));
   EXPECT_EQ(lesson->Index, 1) << "the pointer comes with the row-of-trees step";
@@ -276,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, LessonIntroPointers,
 // The button to show the picture plane comes with the line that asks for it, and the
 // plane fills the view to its edges until a second click hides it again.
 TEST_F(LessonIntroScene, PicturePlaneButtonComesWithItsLineAndThePlaneFillsTheViewAndGoesAgain) {
-  load(std::nullopt);
+  load(std::nullopt, {1280, 720}, MyDeviceType::Desktop);
   ASSERT_TRUE(advanceUntil([&] { return planeButton->activeInHierarchy(); }));
   EXPECT_EQ(dm->sentence(), "Klicke auf „Bildebene zeigen“. Ein zweiter Klick blendet sie wieder aus.")
       << "the button shows first with the line that asks for it";
@@ -310,6 +318,55 @@ TEST_F(LessonIntroScene, TheBubblePanelIsOpaque) {
   auto* image = panel->getComponent<UiImage>();
   ASSERT_TRUE(image);
   EXPECT_GE(image->color.a, 0.999f);
+}
+
+// In the headset nothing drawn over the screen reaches the eyes: the bubble's canvas is a
+// panel in the world in front of the learner, and a hand's ray with a trigger press on
+// the proceed button moves the lesson on.
+TEST_F(LessonIntroScene, InTheHeadsetTheBubbleIsAPanelInFrontOfTheLearnerThatAHandsRayClicks) {
+  load(std::nullopt);
+  auto* input = tw->service<InputService>();
+  ASSERT_TRUE(input->connectXr(InputService::XrSource::Simulated));
+  Node* canvasNode = tw->find("Canvas");
+  EXPECT_EQ(canvasNode->getComponent<Canvas>()->renderMode, CanvasRenderMode::WorldSpace);
+  Node* rig = tw->find("XR Origin");
+  const Vec3 expected = rig->position() + Vec3(0, 1.45f, 2);
+  EXPECT_NEAR(glm::length(canvasNode->position() - expected), 0, 1e-3f);
+  // The head stands on the rig's floor where the headset says, not lifted twice.
+  tw.step(2);
+  EXPECT_NEAR(tw->find("XR Camera")->position().y, 1.6f, 1e-3f);
+
+  for (int i = 0; i < 500 && (dm->typingAnimationActive() || dm->fading() || !clickable(proceed)); ++i) tw.step();
+  ASSERT_TRUE(clickable(proceed));
+  const std::string before = dm->sentence();
+  const int step = lesson->Index;
+  // The right hand, at its place in the rig, points at the button's centre.
+  Node* hand = tw->find("RightHand Controller");
+  const Vec3 handLocal(0.2f, 1.2f, 0.3f);
+  const Vec3 handWorld = rig->position() + handLocal;
+  // The button's centre in the world: where the camera's ray through its screen centre
+  // meets the panel.
+  const auto centre = ui->screenCenterOf(*proceed);
+  ASSERT_TRUE(centre);
+  const auto viewRay = ui->screenRay(*centre);
+  ASSERT_TRUE(viewRay);
+  const UiHit onButton = ui->raycastRay(*viewRay);
+  ASSERT_TRUE(onButton.isUi);
+  const Vec3 target = onButton.worldPosition;
+  const auto worldCentre = ui->worldCenterOf(*proceed->getComponent<RectTransform>());
+  ASSERT_TRUE(worldCentre);
+  EXPECT_NEAR(glm::length(*worldCentre - target), 0, 1e-3f);
+  input->simulated().controllerPose(XrHand::Right, handLocal, lookRotation(glm::normalize(target - handWorld)));
+  tw.step(2);
+  EXPECT_NEAR(glm::length(hand->position() - handWorld), 0, 1e-3f);
+  auto* ray = hand->getComponent<XRRayInteractor>();
+  ASSERT_TRUE(ray);
+  EXPECT_TRUE(ray->isOverUi()) << "the ray meets the panel";
+  input->simulated().press(XrHand::Right, XrControl::Trigger, true);
+  tw.step(2);
+  input->simulated().press(XrHand::Right, XrControl::Trigger, false);
+  tw.step(2);
+  EXPECT_TRUE(dm->sentence() != before || lesson->Index != step) << "the press moved the lesson on";
 }
 
 }  // namespace

@@ -72,5 +72,25 @@ TEST(XrSceneFile, PhysicsAddedLaterTakesEnabledCollidersAndSeesRenderedMeshes) {
   EXPECT_LT(hit->textureCoord.x, 1.0f);
 }
 
+// A floor-level headset gives the head its height: the camera's offset object (the
+// camera's parent when not named) goes down to the floor; a device-level one lifts it.
+TEST(XrSceneFile, TheTrackingOriginModeSetsTheCameraOffset) {
+  for (int mode : {2, 1, 0}) {
+    TestWorld w;
+    registerXrTypes(w->registry());
+    const auto scene = nlohmann::json::parse(R"({"nodes": [
+      {"id": "rig", "name": "XR Origin", "components": [
+        {"type": "XROrigin", "camera": "#head", "cameraYOffset": 1.2, "requestedTrackingOriginMode": )" +
+                                             std::to_string(mode) + R"(}],
+       "children": [
+        {"name": "Camera Offset", "position": [0, 1.6, 0], "children": [{"id": "head", "name": "Head"}]}]}
+    ]})");
+    ASSERT_FALSE(w->loadSceneJson(scene, "xr"));
+    w.step();
+    const float expected = mode == 2 ? 0.0f : mode == 1 ? 1.2f : 1.6f;
+    EXPECT_NEAR(w->find("Camera Offset")->localPosition().y, expected, 1e-5f) << "mode " << mode;
+  }
+}
+
 }  // namespace
 }  // namespace fp::test

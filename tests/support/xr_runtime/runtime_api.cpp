@@ -60,7 +60,8 @@ void copyName(char* dst, size_t size, const T& src) {
 }
 
 std::vector<const char*> offeredExtensions(const RuntimeScript& s) {
-  std::vector<const char*> e = {XR_KHR_OPENGL_ENABLE_EXTENSION_NAME, XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME};
+  std::vector<const char*> e = {XR_KHR_OPENGL_ENABLE_EXTENSION_NAME};
+  if (s.offerDepth) e.push_back(XR_KHR_COMPOSITION_LAYER_DEPTH_EXTENSION_NAME);
   if (s.offerEgl) e.push_back(XR_MNDX_EGL_ENABLE_EXTENSION_NAME);
   return e;
 }
@@ -102,6 +103,7 @@ void playScript(Session& s) {
     const ScriptEvent& e = ev[s.nextEvent++];
     switch (e.kind) {
       case ScriptEvent::Kind::Head: s.head = {e.pose.position, fromEuler(e.pose.euler)}; break;
+      case ScriptEvent::Kind::HeadTracking: s.headTracked = e.value.x > 0.5f; break;
       case ScriptEvent::Kind::HandPose:
         s.hands[static_cast<size_t>(e.hand)] = {e.pose.position, fromEuler(e.pose.euler)};
         break;
@@ -311,6 +313,11 @@ XrResult XRAPI_CALL attachActionSets(XrSession h, const XrSessionActionSetsAttac
     const std::string& p = in.pathText(b.binding);
     for (int hand = 0; hand < 2; ++hand) {
       const std::string prefix = hand == 0 ? "/user/hand/left/input/" : "/user/hand/right/input/";
+      const std::string output = hand == 0 ? "/user/hand/left/output/" : "/user/hand/right/output/";
+      if (p.rfind(output, 0) == 0) {  // a vibration: bound, with no value to play
+        reinterpret_cast<Action*>(b.action)->controls[static_cast<size_t>(hand)].push_back("output/" + p.substr(output.size()));
+        continue;
+      }
       if (p.rfind(prefix, 0) != 0) continue;
       const std::string control = p.substr(prefix.size());
       if (control == "system/click") continue;  // the runtime's own button
@@ -388,8 +395,19 @@ XrResult XRAPI_CALL getPose(XrSession h, const XrActionStateGetInfo* gi, XrActio
   return XR_SUCCESS;
 }
 
-XrResult XRAPI_CALL applyHaptic(XrSession h, const XrHapticActionInfo*, const XrHapticBaseHeader*) {
-  ++sess(h)->instance->report.haptics;
+// A vibration counts when it reaches a bound control of a vibration action.
+XrResult XRAPI_CALL applyHaptic(XrSession h, const XrHapticActionInfo* info, const XrHapticBaseHeader* header) {
+  Instance& in = *sess(h)->instance;
+  if (!info || !header || header->type != XR_TYPE_HAPTIC_VIBRATION) return XR_ERROR_VALIDATION_FAILURE;
+  auto* a = reinterpret_cast<Action*>(info->action);
+  if (a->type != XR_ACTION_TYPE_VIBRATION_OUTPUT) {
+    in.misuse("xrApplyHapticFeedback on an action that is not a vibration output");
+    return XR_ERROR_ACTION_TYPE_MISMATCH;
+  }
+  const size_t hand = handOf(in, info->subactionPath);
+  if (a->controls[hand].empty()) return XR_SUCCESS;
+  ++in.report.haptics;
+  in.report.hapticHands.push_back(hand == 0 ? "left" : "right");
   return XR_SUCCESS;
 }
 
@@ -434,6 +452,8 @@ void saveLeftEye(Session& s) {
   const char* file = std::getenv("FP_XR_TEST_LEFT_EYE");
   if (file && *file && s.leftEye) writeImagePng(*s.leftEye, s.leftEyeImage, file);
   s.leftEye = nullptr;
+  if (s.leftDepth) s.instance->report.leftDepthCovered = depthCovered(*s.leftDepth, s.leftDepthImage);
+  s.leftDepth = nullptr;
 }
 
 XrResult XRAPI_CALL destroySession(XrSession h) {
@@ -535,6 +555,13 @@ XrResult XRAPI_CALL locateSpace(XrSpace target, XrSpace base, XrTime time, XrSpa
   if (time <= 0) return XR_ERROR_TIME_INVALID;
   const auto* t = reinterpret_cast<const Space*>(target);
   const auto* b = reinterpret_cast<const Space*>(base);
+  Session& s = *t->session;
+  ++(time == s.displayTime ? s.instance->report.locatesAtDisplayTime : s.instance->report.locatesAtOtherTimes);
+  if (!s.headTracked && (t->kind == Space::Kind::View || b->kind == Space::Kind::View)) {
+    loc->pose = toXr(Pose{});
+    loc->locationFlags = 0;
+    return XR_SUCCESS;
+  }
   loc->pose = toXr(relative(worldPose(*b), worldPose(*t)));
   loc->locationFlags = XR_SPACE_LOCATION_POSITION_VALID_BIT | XR_SPACE_LOCATION_ORIENTATION_VALID_BIT |
                        XR_SPACE_LOCATION_POSITION_TRACKED_BIT | XR_SPACE_LOCATION_ORIENTATION_TRACKED_BIT;
@@ -555,8 +582,9 @@ XrResult XRAPI_CALL locateViews(XrSession h, const XrViewLocateInfo* info, XrVie
     views[i].pose = toXr(relative(base, eye));
     views[i].fov = {-0.8f, 0.8f, 0.7f, -0.7f};
   }
-  state->viewStateFlags = XR_VIEW_STATE_POSITION_VALID_BIT | XR_VIEW_STATE_ORIENTATION_VALID_BIT |
-                          XR_VIEW_STATE_POSITION_TRACKED_BIT | XR_VIEW_STATE_ORIENTATION_TRACKED_BIT;
+  state->viewStateFlags = s->headTracked ? XR_VIEW_STATE_POSITION_VALID_BIT | XR_VIEW_STATE_ORIENTATION_VALID_BIT |
+                                              XR_VIEW_STATE_POSITION_TRACKED_BIT | XR_VIEW_STATE_ORIENTATION_TRACKED_BIT
+                                        : 0;
   return XR_SUCCESS;
 }
 
@@ -693,8 +721,20 @@ XrResult XRAPI_CALL endFrame(XrSession h, const XrFrameEndInfo* info) {
         s->leftEye = sc;
         s->leftEyeImage = sc->lastReleased;
       }
-      for (auto* n = static_cast<const XrBaseInStructure*>(p->views[v].next); n; n = n->next)
-        if (n->type == XR_TYPE_COMPOSITION_LAYER_DEPTH_INFO_KHR) depth = true;
+      for (auto* n = static_cast<const XrBaseInStructure*>(p->views[v].next); n; n = n->next) {
+        if (n->type != XR_TYPE_COMPOSITION_LAYER_DEPTH_INFO_KHR) continue;
+        depth = true;
+        const auto* di = reinterpret_cast<const XrCompositionLayerDepthInfoKHR*>(n);
+        auto* dsc = reinterpret_cast<Swapchain*>(di->subImage.swapchain);
+        if (!dsc || dsc->lastReleased < 0 || !(di->nearZ < di->farZ)) {
+          in.misuse("a depth view with no released image or no depth range");
+          return XR_ERROR_LAYER_INVALID;
+        }
+        if (v == 0) {
+          s->leftDepth = dsc;
+          s->leftDepthImage = dsc->lastReleased;
+        }
+      }
     }
     if (depth) {
       if (!in.depthEnabled) in.misuse("depth info without XR_KHR_composition_layer_depth");

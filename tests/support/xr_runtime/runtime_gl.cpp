@@ -39,6 +39,18 @@ void writeImagePng(const Swapchain& s, int image, const std::string& file) {
                  -stride);
 }
 
+double depthCovered(const Swapchain& s, int image) {
+  if (image < 0 || static_cast<size_t>(image) >= s.images.size() || s.width <= 0 || s.height <= 0) return 0;
+  std::vector<float> depth(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+  glBindTexture(GL_TEXTURE_2D, s.images[static_cast<size_t>(image)]);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  size_t near = 0;
+  for (float d : depth) near += d < 0.99999f ? 1 : 0;
+  return static_cast<double>(near) / static_cast<double>(depth.size());
+}
+
 glm::quat fromEuler(const glm::vec3& d) {
   const glm::vec3 r = glm::radians(d);
   return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *

@@ -60,8 +60,12 @@ void Instance::writeReport() const {
   j["framesSubmitted"] = report.framesSubmitted;
   j["framesWithTwoViews"] = report.framesWithTwoViews;
   j["framesWithDepth"] = report.framesWithDepth;
+  j["leftDepthCovered"] = report.leftDepthCovered;
   j["framesBegun"] = report.framesBegun;
   j["haptics"] = report.haptics;
+  j["locatesAtDisplayTime"] = report.locatesAtDisplayTime;
+  j["locatesAtOtherTimes"] = report.locatesAtOtherTimes;
+  j["hapticHands"] = report.hapticHands;
   j["requirementsChecked"] = report.requirementsChecked;
   j["binding"] = report.binding;
   j["states"] = report.states;

@@ -75,6 +75,7 @@ struct Session {
   XrTime displayTime = 0;
   size_t nextEvent = 0;  // script position
   Pose head;
+  bool headTracked = true;  // false: the head and the views have no valid pose
   std::array<Pose, 2> hands;
   std::map<std::string, glm::vec2> controls[2];
   std::vector<std::unique_ptr<Space>> spaces;
@@ -82,14 +83,20 @@ struct Session {
   std::set<ActionSet*> attached;
   Swapchain* leftEye = nullptr;  // view 0 of the last submitted projection layer
   int leftEyeImage = -1;
+  Swapchain* leftDepth = nullptr;  // the depth of view 0, when the layer had depth
+  int leftDepthImage = -1;
 };
 
 struct Report {
   int framesSubmitted = 0;
   int framesWithTwoViews = 0;
   int framesWithDepth = 0;
+  double leftDepthCovered = 0;  // share of the last left-eye depth image nearer than the far plane
   int framesBegun = 0;
   int haptics = 0;
+  int locatesAtDisplayTime = 0;  // xrLocateSpace at the predicted display time of the frame
+  int locatesAtOtherTimes = 0;
+  std::vector<std::string> hapticHands;  // "left" or "right", in order
   bool requirementsChecked = false;
   std::string binding;
   std::vector<std::string> states;
@@ -122,6 +129,8 @@ inline constexpr const char* kProfile = "/interaction_profiles/valve/index_contr
 void makeImages(Swapchain& s, int count);
 void freeImages(Swapchain& s);
 void writeImagePng(const Swapchain& s, int image, const std::string& file);
+// The share of a depth image's texels nearer than the far plane (depth below 1).
+double depthCovered(const Swapchain& s, int image);
 
 // Pose maths in OpenXR's right-handed frame.
 glm::quat fromEuler(const glm::vec3& degrees);

@@ -37,12 +37,22 @@ std::optional<RuntimeScript> parseRuntimeScript(const std::string& text, std::st
     } else if (word == "refuse") {
       s.refuseGraphics = true;
     } else if (word == "no") {
-      s.offerEgl = false;
+      std::string what;
+      in >> what;
+      if (what == "egl") s.offerEgl = false;
+      else if (what == "depth") s.offerDepth = false;
+      else return fail("no needs egl or depth");
     } else if (word == "at") {
       ScriptEvent e;
       std::string what;
       if (!(in >> e.time >> what)) return fail("at needs a time and an event");
-      if (what == "head") {
+      if (what == "head" && (in >> std::ws, in.peek() == 'l' || in.peek() == 'f')) {
+        std::string state;
+        in >> state;
+        if (state != "lost" && state != "found") return fail("head lost or head found");
+        e.kind = ScriptEvent::Kind::HeadTracking;
+        e.value.x = state == "found" ? 1.f : 0.f;
+      } else if (what == "head") {
         e.kind = ScriptEvent::Kind::Head;
         if (!readPose(in, e.pose)) return fail("head needs a position and three angles");
       } else if (what == "exit" || what == "lose" || what == "unfocus" || what == "focus") {

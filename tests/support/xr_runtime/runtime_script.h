@@ -10,7 +10,9 @@
 //   period 0.02                         display period, seconds
 //   refuse graphics                     xrCreateSession answers XR_ERROR_GRAPHICS_DEVICE_INVALID
 //   no egl                              XR_MNDX_egl_enable is not offered
+//   no depth                            XR_KHR_composition_layer_depth is not offered
 //   at 0.5 head 0 1.6 0  0 90 0         the head's pose
+//   at 0.7 head lost | found            the headset loses (and finds again) its tracking
 //   at 0.5 left pose 0 1.2 -0.3  0 0 0  a hand's grip and aim pose
 //   at 0.6 right set trigger/value 1    a control of the Index profile (system/click is
 //                                       the runtime's own and never reaches the program)
@@ -31,7 +33,7 @@ struct ScriptPose {
 };
 
 struct ScriptEvent {
-  enum class Kind { Head, HandPose, Control, Exit, Lose, Unfocus, Focus };
+  enum class Kind { Head, HeadTracking, HandPose, Control, Exit, Lose, Unfocus, Focus };
   double time = 0;
   Kind kind = Kind::Head;
   int hand = 0;  // 0 left, 1 right
@@ -45,6 +47,7 @@ struct RuntimeScript {
   double period = 0.02;
   bool refuseGraphics = false;
   bool offerEgl = true;
+  bool offerDepth = true;
   std::vector<ScriptEvent> events;  // by time
 };
 

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "course/tags.h"
+#include "frame/main_settings.h"
+#include "frame/ui_texts.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -53,6 +55,12 @@ void MenuDot::onEnable() {
   }
 }
 
+std::string MenuDot::labelOf(const MenuItem& item) {
+  if (item.MenuNames.empty()) return item.MenuName;
+  const auto l = static_cast<size_t>(chosenLanguage(mainSettings_, world()));
+  return l < item.MenuNames.size() ? item.MenuNames[l] : item.MenuNames.front();
+}
+
 void MenuDot::SetValues(MenuItem* item, XRHandMenu* menu, float angle, float radius, bool subMenu) {
   inAngle = angle;
   maximumRadius = radius;
@@ -62,7 +70,7 @@ void MenuDot::SetValues(MenuItem* item, XRHandMenu* menu, float angle, float rad
   myHandMenu = menu ? menu->refAs<XRHandMenu>() : Ref<XRHandMenu>();
   if (item) item->menuDot = refAs<MenuDot>();
   if (UiText* label = menuName.get()) {
-    label->text = item ? item->MenuName : std::string();
+    label->text = item ? labelOf(*item) : std::string();
     setTextColor(standardTextColor);
     if (item && item->positionText) {
       // The label's own top node below the dot (its canvas) moves outward.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -17,6 +18,7 @@
 namespace fp {
 
 class Collider;
+class MainSettings;
 class MenuItem;
 class Node;
 class Registry;
@@ -70,10 +72,13 @@ class MenuDot : public Component {
   void place(float radius);
   void paint(const Color& c);
   void setTextColor(const Color& c);
+  // The entry's label in the learner's language.
+  std::string labelOf(const MenuItem& item);
 
   float radius_ = 0;
   Color textColor_{1, 1, 1, 1};
   Ref<RendererComponent> cylinderRenderer_;
+  Ref<MainSettings> mainSettings_;
   uint64_t fadeTask_ = 0;
 };
 

@@ -100,6 +100,7 @@ void registerMenuItem(Registry& r) {
   r.add<MenuItem>("MenuItem")
       .setting("isActive", &MenuItem::isActive)
       .setting("MenuName", &MenuItem::MenuName)
+      .setting("MenuNames", &MenuItem::MenuNames)
       .setting("ClickEvent", &MenuItem::ClickEvent)
       .setting("ToolToUse", &MenuItem::ToolToUse)
       .setting("WindowToToggle", &MenuItem::WindowToToggle)

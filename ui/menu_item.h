@@ -32,6 +32,8 @@ class MenuItem : public Component {
   // ---- settings
   bool isActive = false;         // shown in the menu
   std::string MenuName = "None";
+  // The label in the learner's language, [English, German]; MenuName when empty.
+  std::vector<std::string> MenuNames;
   Event<> ClickEvent;            // invoked when the entry is carried out
   TemplateRef ToolToUse;         // tool activated on the entry's hand
   Ref<Component> WindowToToggle;  // a GenericWindow

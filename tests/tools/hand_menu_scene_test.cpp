@@ -12,6 +12,7 @@
 #include "platform/render/null_renderer.h"
 #include "platform/render/render_service.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "platform/xr/render_mesh_source.h"
 #include "tests/support/test_world.h"
 #include "tools/digital_tool.h"
@@ -57,23 +58,38 @@ struct HeadsetScene {
     input->simulated().press(xr(side), c, down);
     tw.step();
   }
-  // Opens the hand's menu, moves its hand collider into the dot of `entry` and releases.
-  void choose(const char* side, const std::string& entry) {
+  // The dot showing `entry` among `dots`, or nullptr.
+  static MenuDot* dotOf(const std::vector<Ref<Node>>& dots, const std::string& entry) {
+    for (auto& d : dots)
+      if (MenuDot* md = d ? d->getComponent<MenuDot>() : nullptr; md && md->menuItem && md->menuItem->MenuName == entry) return md;
+    return nullptr;
+  }
+  // Opens the hand's menu, moves its hand collider into the dot of `entry` (through the
+  // sub-menu of `parent` when given) and releases.
+  void choose(const char* side, const std::string& entry, const std::string& parent = {}) {
     button(side, XrControl::Primary, true);
     XRHandMenu& m = menu(side);
     ASSERT_FALSE(m.mainMenuItems.empty());
     tw.runFor(0.6);  // the dots have grown and take the hand
-    MenuDot* target = nullptr;
-    for (auto& d : m.mainMenuItems)
-      if (MenuDot* md = d ? d->getComponent<MenuDot>() : nullptr; md && md->menuItem && md->menuItem->MenuName == entry) target = md;
-    ASSERT_NE(target, nullptr) << entry;
     Node* collider = m.HandColliderMesh.get();
     ASSERT_NE(collider, nullptr);
     EXPECT_TRUE(collider->compareTag("GameController"));
-    for (int i = 0; i < 3; ++i) {
-      collider->setPosition(target->node()->position());
-      tw.step();
+    auto touch = [&](MenuDot* target) {
+      for (int i = 0; i < 3; ++i) {
+        collider->setPosition(target->node()->position());
+        tw.step();
+      }
+    };
+    if (!parent.empty()) {
+      MenuDot* p = dotOf(m.mainMenuItems, parent);
+      ASSERT_NE(p, nullptr) << parent;
+      touch(p);
+      ASSERT_FALSE(m.subMenuItems.empty()) << "touching " << parent << " opens its sub-menu";
+      tw.runFor(0.6);
     }
+    MenuDot* target = dotOf(parent.empty() ? m.mainMenuItems : m.subMenuItems, entry);
+    ASSERT_NE(target, nullptr) << entry;
+    touch(target);
     ASSERT_NE(m.chosenMenu.get(), nullptr);
     EXPECT_EQ(m.chosenMenu->MenuName, entry);
     button(side, XrControl::Primary, false);
@@ -115,11 +131,44 @@ TEST(HandMenuScene, TheHelpEntryTogglesTheHelpWindow) {
   auto* help = s.tw->find("Windows/Help Window")->getComponent<GenericWindow>();
   ASSERT_NE(help, nullptr);
   const bool before = help->IsOpen();
-  s.choose("Right", "Help");
+  s.choose("Right", "Help", "Windows");
   EXPECT_NE(help->IsOpen(), before);
   EXPECT_EQ(s.host("Right").heldTool(), nullptr) << "a window entry brings no tool";
-  s.choose("Right", "Help");
+  s.choose("Right", "Help", "Windows");
   EXPECT_EQ(help->IsOpen(), before);
+}
+
+// Every window the desktop keys open is one entry of the hand menu's "Windows" sub-menu.
+TEST(HandMenuScene, TheWindowsSubMenuTogglesEachWindow) {
+  for (const char* scene : {"lesson_intro", "objects_demo"}) {
+    SCOPED_TRACE(scene);
+    HeadsetScene s(scene);
+    for (const char* entry : {"Help", "Perspective options", "Save and load", "Colour perspective", "Lexicon", "Inventory"}) {
+      SCOPED_TRACE(entry);
+      Node* windows = s.tw->find("Windows/Help Window") ? s.tw->find("Windows/Help Window")->parent() : nullptr;
+      ASSERT_NE(windows, nullptr);
+      std::vector<bool> before;
+      for (auto& w : windows->children()) before.push_back(w->getComponent<GenericWindow>() && w->getComponent<GenericWindow>()->IsOpen());
+      s.choose("Left", entry, "Windows");
+      int changed = 0;
+      for (size_t i = 0; i < windows->children().size(); ++i) {
+        auto* g = windows->children()[i]->getComponent<GenericWindow>();
+        changed += g && g->IsOpen() != before[i];
+      }
+      EXPECT_EQ(changed, 1) << "exactly one window opens or closes";
+    }
+  }
+}
+
+// The dots' labels are in the learner's language.
+TEST(HandMenuScene, TheDotsSpeakTheLearnersLanguage) {
+  HeadsetScene s("objects_demo");
+  s.button("Left", XrControl::Primary, true);
+  s.tw.runFor(0.6);
+  MenuDot* windows = HeadsetScene::dotOf(s.menu("Left").mainMenuItems, "Windows");
+  ASSERT_NE(windows, nullptr);
+  ASSERT_NE(windows->menuName.get(), nullptr);
+  EXPECT_EQ(windows->menuName->text, "Fenster") << "German when no language is stored";
 }
 
 TEST(HandMenuScene, TheObjectsSceneHandsCarryThePenToo) {

@@ -96,6 +96,9 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onLayerChanged() {}
   void watchNode(bool on);
   bool watchesNode() const { return watchesNode_; }
+  // Takes the component out of the per-frame update walk for good: another component
+  // calls its per-frame work (an owner driving many of them at once).
+  void leaveUpdateWalk() { idlePhases_ |= kIdleUpdate; }
 
  private:
   friend class World;

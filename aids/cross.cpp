@@ -210,6 +210,9 @@ void Cross::UpdateLines() {
 
 void Cross::computeLines(const Vec3& eye) {
   lineColor = settingsColor();
+  // Written out of turn (a read, UpdateLines): the driver's next update looks at this
+  // cross again instead of taking it for still pending.
+  if (drive_) drive_->recheck = true;
   ensureLines();
   LineBatch* b = batch_.get();
   if (!b) return;

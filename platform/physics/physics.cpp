@@ -476,7 +476,7 @@ void Physics::Impl::sync() {
   for (int pass = 0; pass < 3; ++pass) {
     syncDirtyBodies();
     syncDirtyStandalones();
-    if (rehomeQueue.empty() && dirtyBodies.empty()) break;
+    if (rehomeQueue.empty() && dirtyBodies.empty() && dirtyColliders.empty()) break;
     rehomeQueued();
   }
   // A scene's worth of new colliders leaves the tree that rays walk lopsided.

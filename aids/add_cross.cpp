@@ -48,6 +48,7 @@ void AddCross::drive() {
   if (!drive_ || driven_.empty()) return;
   Node* viewer = SpectatorCam.get();
   const Vec3 eye = viewer ? viewer->position() : Vec3(0);
+  drive_->viewer = viewer;
   drive_->eye = eye;
   const MainSettings* s = settings_.get();
   const float alpha = s ? s->perspectiveLinesColor.a : 0.8f;

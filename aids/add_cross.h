@@ -4,8 +4,10 @@
 // It owns its crosses: they are made when it is enabled (from the mesh as it is then)
 // and destroyed when it is disabled, so disabling and enabling again rebuilds them. It
 // also runs their per-frame updates: one walk entry per object instead of one per
-// corner (the first cross's, so the order of updates stays as it was), and none of its crosses is looked at while the whole object is too far away
-// for any of its lines to be seen (they stay pending, see Cross).
+// corner (the first cross's, so the order of updates stays as it was), and none of its
+// crosses is looked at while the whole object is too far away for any of its lines to
+// be seen (they stay pending, see Cross). The crosses are its own: disabling the first
+// cross component alone would stop the others' updates.
 // Main thread only.
 #pragma once
 

@@ -138,8 +138,10 @@ void Cross::followViewer() {
 }
 
 void Cross::refreshLines() {
-  // A driver that skipped the cross since knows where the viewer was last.
-  if (pending_) computeLines(drive_ ? drive_->eye : last_.eye);
+  // A driver that skipped the cross since knows where the viewer was last (it skips
+  // only crosses that follow its own viewer).
+  const bool driverEye = drive_ && drive_->viewer && drive_->viewer == SpectatorCam.get();
+  if (pending_) computeLines(driverEye ? drive_->eye : last_.eye);
 }
 
 float Cross::settingsWidth() const {

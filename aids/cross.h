@@ -42,7 +42,8 @@ class Registry;
 struct CrossDrive {
   const Component* leader = nullptr;  // the cross whose update runs `tick`
   std::function<void()> tick;
-  Vec3 eye{0, 0, 0};    // the viewer's position at the driver's last update
+  const Node* viewer = nullptr;  // the driver's viewer, and its position at the last update
+  Vec3 eye{0, 0, 0};
   bool recheck = true;  // a cross's settings changed: the next update looks at every cross
 };
 

@@ -1,5 +1,7 @@
 #include "aids/add_cross.h"
 
+#include <algorithm>
+
 #include "aids/batch_lookup.h"
 #include "aids/cross.h"
 #include "aids/perspective_geometry.h"
@@ -27,6 +29,50 @@ void AddCross::clear() {
     for (auto& c : Crosses)
       if (Node* n = c.get()) w->destroy(n);
   Crosses.clear();
+  driven_.clear();
+  if (drive_) drive_->tick = nullptr;
+  drive_.reset();
+  allOutOfSight_ = false;
+}
+
+bool AddCross::stillOutOfSight(const Vec3& eye, float alpha) const {
+  if (!allOutOfSight_ || drive_->recheck || alpha != seenAlpha_ || node()->transformVersion() != seenVersion_)
+    return false;
+  const float limit2 = Cross::faintDistance2(alpha);
+  if (limit2 <= 0) return false;
+  const float d = glm::length(eye - node()->position()) - reach_;
+  return d > 0 && d * d > limit2;
+}
+
+void AddCross::drive() {
+  if (!drive_ || driven_.empty()) return;
+  Node* viewer = SpectatorCam.get();
+  const Vec3 eye = viewer ? viewer->position() : Vec3(0);
+  drive_->viewer = viewer;
+  drive_->eye = eye;
+  const MainSettings* s = settings_.get();
+  const float alpha = s ? s->perspectiveLinesColor.a : 0.8f;
+  if (stillOutOfSight(eye, alpha)) return;
+  drive_->recheck = false;
+  bool allPending = true;
+  float reach = 0;
+  const Vec3 here = node()->position();
+  for (auto& ref : driven_) {
+    Cross* c = ref.get();
+    if (!c || !c->liveAndEnabled() || !c->started()) {
+      allPending = false;  // not ours to follow this frame; look again next frame
+      continue;
+    }
+    if (c->UpdateNearClipping) c->followViewer();
+    // Only lines that fade and follow this same viewer can be judged from here.
+    allPending = allPending && c->linesPending() && c->UpdateNearClipping && c->makeLinesTransparentWithDistance &&
+                 c->SpectatorCam.get() == viewer;
+    reach = std::max(reach, glm::length(Vec3(c->node()->worldMatrix()[3]) - here));
+  }
+  allOutOfSight_ = allPending;
+  seenVersion_ = node()->transformVersion();
+  seenAlpha_ = alpha;
+  reach_ = reach;
 }
 
 void AddCross::build() {
@@ -52,6 +98,9 @@ void AddCross::build() {
   std::vector<Vec3> corners = distinctPositions(vertices_);
   const Vec3 parentScale = node()->lossyScale();
   MainSettings* settings = managersSettings(*w);
+  settings_ = settings ? settings->refAs<MainSettings>() : Ref<MainSettings>();
+  drive_ = std::make_shared<CrossDrive>();
+  drive_->tick = [this] { drive(); };
   // Before the first cross: its lines look for this batch when it is enabled.
   LineBatch& batch = lineBatchFor(*node());
   for (Vec3 p : corners) {
@@ -70,6 +119,9 @@ void AddCross::build() {
       cross->useSettings(settings);
       cross->SetLinesValue(LineWidthMultiplier, lineColor);
       cross->UpdateLines();
+      cross->driveBy(drive_);
+      if (!drive_->leader) drive_->leader = cross;
+      driven_.push_back(cross->refAs<Cross>());
     }
     Crosses.push_back(c->ref());
   }

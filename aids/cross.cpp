@@ -59,7 +59,24 @@ void Cross::onStart() {
 }
 
 void Cross::update(float) {
+  if (drive_) {
+    if (drive_->leader != this) leaveUpdateWalk();
+    else if (drive_->tick) drive_->tick();
+    return;
+  }
   if (UpdateNearClipping) followViewer();
+}
+
+void Cross::driveBy(std::shared_ptr<CrossDrive> drive) { drive_ = std::move(drive); }
+
+void Cross::onSettingChanged() {
+  if (drive_) drive_->recheck = true;
+}
+
+float Cross::faintDistance2(float alpha) {
+  if (alpha <= 0) return 0;
+  const float k = kInvisibleLineAlpha / alpha;
+  return k >= 1 ? 0 : std::log(k) / std::log(0.99f) * 1.001f;  // a little beyond, to be safe
 }
 
 Cross::Inputs Cross::currentInputs(const LineBatch& b) const {
@@ -92,15 +109,12 @@ bool Cross::tooFaint(const Vec3& eye, float alpha) {
   if (alpha <= 0) return true;
   if (alpha != faintAlpha_) {
     faintAlpha_ = alpha;
-    const float k = kInvisibleLineAlpha / alpha;
-    faintDistance2_ = k >= 1 ? 0 : std::log(k) / std::log(0.99f) * 1.001f;  // a little beyond, to be safe
+    faintDistance2_ = faintDistance2(alpha);
   }
   const Vec3 d = eye - Vec3(node()->worldMatrix()[3]);
   return faintDistance2_ > 0 && glm::dot(d, d) > faintDistance2_;
 }
 
-// The per-frame update: the same lines as UpdateLines, computed only when they change
-// and can be seen.
 void Cross::followViewer() {
   ensureLines();
   LineBatch* b = batch_.get();
@@ -124,7 +138,10 @@ void Cross::followViewer() {
 }
 
 void Cross::refreshLines() {
-  if (pending_) computeLines(last_.eye);
+  // A driver that skipped the cross since knows where the viewer was last (it skips
+  // only crosses that follow its own viewer).
+  const bool driverEye = drive_ && drive_->viewer && drive_->viewer == SpectatorCam.get();
+  if (pending_) computeLines(driverEye ? drive_->eye : last_.eye);
 }
 
 float Cross::settingsWidth() const {
@@ -178,6 +195,7 @@ void Cross::SetLinesValue(float value, Color colour) {
   if (!b) return;
   refreshLines();
   lastValid_ = false;
+  if (drive_) drive_->recheck = true;
   const Color c = settingsColor();
   for (auto& l : lines_) {
     l.widthMultiplier = LineWidthMultiplier * settingsWidth();
@@ -194,6 +212,9 @@ void Cross::UpdateLines() {
 
 void Cross::computeLines(const Vec3& eye) {
   lineColor = settingsColor();
+  // Written out of turn (a read, UpdateLines): the driver's next update looks at this
+  // cross again instead of taking it for still pending.
+  if (drive_) drive_->recheck = true;
   ensureLines();
   LineBatch* b = batch_.get();
   if (!b) return;

@@ -12,10 +12,12 @@
 // depend on changed (viewer position, the cross's and the batch's transforms, the
 // settings) leaves them as they are; a cross too far away for its faded lines to
 // change a pixel leaves them pending in the batch and writes them only when they are
-// read. AddCross owns the cross.
+// read. AddCross owns the cross, and drives the crosses it made (see CrossDrive).
 // Main thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/core/watched.h"
 #include "platform/render/line_batch.h"
 
 namespace fp {
@@ -31,6 +34,18 @@ namespace fp {
 class MainSettings;
 class Node;
 class Registry;
+
+// What an AddCross shares with the crosses it drives: all but the first leave the
+// per-frame walk, and the first's update (at the place in the walk where all of them
+// were) runs the driver's, which updates all of them at once, or none while the whole
+// object is too far away for its lines to be seen.
+struct CrossDrive {
+  const Component* leader = nullptr;  // the cross whose update runs `tick`
+  std::function<void()> tick;
+  const Node* viewer = nullptr;  // the driver's viewer, and its position at the last update
+  Vec3 eye{0, 0, 0};
+  bool recheck = true;  // a cross's settings changed: the next update looks at every cross
+};
 
 class Cross : public Component, public LineSource {
  public:
@@ -47,7 +62,7 @@ class Cross : public Component, public LineSource {
   std::vector<Vec2> fallOff;  // (t, value) keys on [0, 1], ascending t
   bool scaleLineWithDistance = true;
   float lineWidthFactorDistance = 5;
-  bool makeLinesTransparentWithDistance = true;
+  Watched<bool> makeLinesTransparentWithDistance{this, true};
 
   // Stores the width factor and colour, then sets every line's width multiplier to
   // LineWidthMultiplier x the settings' width and its colour to the settings' colour.
@@ -82,12 +97,22 @@ class Cross : public Component, public LineSource {
   // Whether the last frame left the lines pending (tests).
   bool linesPending() const { return pending_; }
 
+  // The per-frame update (when UpdateNearClipping is on): the same lines as UpdateLines,
+  // computed only when they change and can be seen.
+  void followViewer();
+  // Hands the per-frame update to a driver (AddCross).
+  void driveBy(std::shared_ptr<CrossDrive> drive);
+  // The squared distance beyond which lines of colour alpha `alpha` are too faint to
+  // change a pixel (0: never).
+  static float faintDistance2(float alpha);
+
  protected:
   void onEnable() override;
   void onStart() override;
   void update(float dt) override;
   void onDisable() override;
   void onDestroy() override;
+  void onSettingChanged() override;
 
  private:
   struct LineState {
@@ -111,7 +136,6 @@ class Cross : public Component, public LineSource {
   CrossLineSettings lineSettings() const;
   void ensureLines();
   void computeLines(const Vec3& eye);
-  void followViewer();
   bool tooFaint(const Vec3& eye, float alpha);
   void writeLine(LineBatch& b, LineState& l, const Mat4& toBatch);
   float settingsWidth() const;
@@ -126,6 +150,7 @@ class Cross : public Component, public LineSource {
   bool lastValid_ = false;
   bool pending_ = false;
   float faintAlpha_ = -1, faintDistance2_ = 0;  // squared distance beyond which lines are too faint
+  std::shared_ptr<CrossDrive> drive_;
 };
 
 void registerCross(Registry& r);

@@ -32,6 +32,11 @@
 namespace fp {
 namespace {
 
+// Frames of the viewer's walk round the field (0.011 radians a frame):
+// benchmarks that run exactly this many average over the whole round, near and far
+// sides alike, instead of whichever arc their iteration count happens to cover.
+constexpr int kWalkFrames = 572;  // > 2 pi / 0.011
+
 struct Bench {
   std::unique_ptr<World> world;
   ObjectManager* manager = nullptr;
@@ -111,7 +116,7 @@ struct Bench {
   }
 
   // One frame each iteration with the viewer walking round the field, so that every
-  // line is recomputed. Returns the render phase's mean share (ms) when there is one.
+  // line is recomputed; kWalkFrames frames are one whole round. Returns the render phase's mean share (ms) when there is one.
   double walkFrames(benchmark::State& state) {
     auto* render = world->service<RenderService>();
     double t = 0, renderMs = 0;
@@ -136,9 +141,10 @@ void BM_FrameBoxesMarkersAndLines(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(b.manager->objectsInScene.size());
   state.counters["components"] = static_cast<double>(b.world->liveComponentCount());
 }
-// A learner's scene of thirty objects, and the stress case of a thousand.
-BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(30)->Iterations(500);
-BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(20);
+// A learner's scene of thirty objects, and the stress case of a thousand; each over one
+// whole round of the walk.
+BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(30)->Iterations(kWalkFrames);
+BENCHMARK(BM_FrameBoxesMarkersAndLines)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(kWalkFrames);
 
 // The frame against the number of objects: it should grow in proportion, with no step.
 void BM_FrameCostByObjects(benchmark::State& state) {
@@ -147,7 +153,14 @@ void BM_FrameCostByObjects(benchmark::State& state) {
   b.walkFrames(state);
   state.counters["objects"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_FrameCostByObjects)->Unit(benchmark::kMillisecond)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000);
+BENCHMARK(BM_FrameCostByObjects)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(kWalkFrames);
 
 // The same frame of 1,000 boxes on the GL back-end, headless (with Mesa's llvmpipe this
 // is the software rasteriser's speed, for reference only). Counter renderCpuMs: the

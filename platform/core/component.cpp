@@ -28,6 +28,13 @@ void Component::setEnabled(bool e) {
   if (World* w = world()) w->componentEnabledChanged(*this);
 }
 
+void Component::watchNode(bool on) {
+  if (watchesNode_ == on || !node_) return;
+  watchesNode_ = on;
+  if (on) ++node_->watchers_;
+  else --node_->watchers_;
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && node_ && node_->activeInHierarchy();
 }

@@ -87,10 +87,25 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
+  // A Watched setting of this component was written (watched.h).
+  virtual void onSettingChanged() {}
+  // While the component watches its node (watchNode): the node's world transform changed,
+  // by its own move or a parent's, or the node changed layer. Services that mirror nodes
+  // use these to work on what changed instead of looking at every node each step.
+  virtual void onTransformChanged() {}
+  virtual void onLayerChanged() {}
+  void watchNode(bool on);
+  bool watchesNode() const { return watchesNode_; }
+  // Takes the component out of the per-frame update walk for good: another component
+  // calls its per-frame work (an owner driving many of them at once).
+  void leaveUpdateWalk() { idlePhases_ |= kIdleUpdate; }
+
  private:
   friend class World;
   friend class Node;
   friend struct TypeInfo;
+  template <class T>
+  friend class Watched;
   Node* node_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;
   bool enabled_ = true;
@@ -99,6 +114,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool enableCalled_ = false;
   bool destroyed_ = false;
   bool startQueued_ = false;
+  bool watchesNode_ = false;
   static constexpr uint8_t kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4;
   uint8_t idlePhases_ = 0;
   std::vector<Subscription> subscriptions_;

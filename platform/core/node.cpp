@@ -17,7 +17,16 @@ void Node::setLayer(int layer) {
     if (world_) world_->log().warning("Node '" + name_ + "': layer " + std::to_string(layer) + " is not 0..31");
     layer = std::clamp(layer, 0, 31);
   }
+  if (layer_ == layer) return;
   layer_ = layer;
+  if (watchers_) tellWatchers([](Component& c) { c.onLayerChanged(); });
+}
+
+template <class F>
+void Node::tellWatchers(F&& call) const {
+  // By index: a watcher may add components while it is told.
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]->watchesNode_) call(*components_[i]);
 }
 
 bool Node::activeInHierarchy() const {
@@ -121,6 +130,7 @@ std::string Node::path() const {
 void Node::invalidateWorld() const {
   worldDirty_ = true;
   ++version_;
+  if (watchers_) tellWatchers([](Component& c) { c.onTransformChanged(); });
   for (auto& c : children_) c->invalidateWorld();
 }
 

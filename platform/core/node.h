@@ -132,7 +132,10 @@ class Node : public std::enable_shared_from_this<Node> {
 
  private:
   friend class World;
+  friend class Component;
   void invalidateWorld() const;
+  template <class F>
+  void tellWatchers(F&& call) const;
   void visit(const auto& fn);
   void onHierarchyActiveChanged(bool nowActive);
 
@@ -153,6 +156,7 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable Mat4 world_matrix_{1.0f};
   mutable bool worldDirty_ = true;
   mutable uint64_t version_ = 1;
+  uint32_t watchers_ = 0;  // components that watch this node (Component::watchNode)
 };
 
 }  // namespace fp

@@ -25,6 +25,7 @@
 #include "platform/core/math.h"
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
+#include "platform/core/watched.h"
 
 namespace fp {
 
@@ -274,6 +275,17 @@ struct SettingTraits<Event<A...>> {
     for (const auto& c : v.persistentListeners()) a.push_back(detail::persistentCallToJson(c));
     return a;
   }
+};
+
+// A watched setting reads and writes as its value; a read tells the owner like any write.
+template <class T>
+struct SettingTraits<Watched<T>> {
+  static void read(Watched<T>& v, const nlohmann::json& j, LoadContext& ctx) {
+    T value = v.get();
+    SettingTraits<T>::read(value, j, ctx);
+    v = value;
+  }
+  static nlohmann::json write(const Watched<T>& v, SaveContext& ctx) { return SettingTraits<T>::write(v.get(), ctx); }
 };
 
 // ---- converting event and call arguments (std::any) to parameter types

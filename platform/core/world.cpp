@@ -470,6 +470,7 @@ void World::processDestroyQueue() {
     // Now unlink; the last owners go when keep* leave scope.
     for (auto& c : keepComps) {
       if (Node* owner = c->node_) {
+        c->watchNode(false);
         auto& v = owner->components_;
         v.erase(std::remove(v.begin(), v.end(), c), v.end());
       }

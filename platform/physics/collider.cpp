@@ -32,6 +32,16 @@ void Collider::onDisable() {
     if (auto* p = w->service<Physics>()) p->detach(*this);
 }
 
+void Collider::onSettingChanged() {
+  if (record_) record_->impl->markDirty(*record_);
+}
+void Collider::onTransformChanged() {
+  if (record_) record_->impl->markDirty(*record_);
+}
+void Collider::onLayerChanged() {
+  if (record_) record_->impl->markDirty(*record_);
+}
+
 Rigidbody* Collider::attachedRigidbody() const { return record_ && record_->body ? record_->body->rb : nullptr; }
 
 bool Collider::inPhysicsWorld() const {
@@ -61,7 +71,7 @@ void Collider::refreshShape() {
 }
 
 void Collider::dumpState(nlohmann::json& out) const {
-  out["isTrigger"] = isTrigger;
+  out["isTrigger"] = isTrigger.get();
   out["inPhysicsWorld"] = inPhysicsWorld();
   if (Rigidbody* rb = attachedRigidbody()) out["rigidbody"] = rb->node() ? rb->node()->path() : "";
   if (auto b = bounds()) out["bounds"] = {{"min", toJson(b->min)}, {"max", toJson(b->max)}};

@@ -6,8 +6,8 @@
 // follows its node when the node is moved. Trigger volumes (isTrigger) never push
 // anything; they follow their node and report what overlaps them (contact.h).
 //
-// Settings are public and read at every physics step, so changing a size or isTrigger at
-// run time takes effect at the next step. Sizes not set in the scene are fitted to the
+// Settings are public; a write reaches the physics service at once (watched.h), so changing
+// a size or isTrigger at run time takes effect at the next step. Sizes not set in the scene are fitted to the
 // node's mesh (the physics service's MeshSource) when the shape is built; call
 // refreshShape() after the mesh changed. Main thread only.
 #pragma once
@@ -20,6 +20,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/watched.h"
 #include "platform/physics/collision_mesh.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/shape_sizing.h"
@@ -73,7 +74,7 @@ class Collider : public Component {
   ~Collider() override;
 
   // ---- settings
-  bool isTrigger = false;
+  Watched<bool> isTrigger{this, false};
 
   // ---- notifications (the other collider); see contact.h for who else is told
   Event<Collider*> triggerEntered;
@@ -106,6 +107,10 @@ class Collider : public Component {
  protected:
   void onEnable() override;
   void onDisable() override;
+  // Each tells the physics service that this collider needs another look.
+  void onSettingChanged() override;
+  void onTransformChanged() override;
+  void onLayerChanged() override;
 
  private:
   friend class Physics;

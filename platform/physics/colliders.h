@@ -9,8 +9,8 @@ namespace fp {
 
 class BoxCollider : public Collider {
  public:
-  FittedVec3 center;  // node space; from the mesh bounds when unset
-  FittedVec3 size;    // node space; from the mesh bounds when unset, else (1, 1, 1)
+  Watched<FittedVec3> center{this};  // node space; from the mesh bounds when unset
+  Watched<FittedVec3> size{this};    // node space; from the mesh bounds when unset, else (1, 1, 1)
   std::optional<ShapeDesc> shapeDesc(const NodeMesh& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
   ShapeKey shapeKey() const override;
@@ -18,8 +18,8 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
-  FittedVec3 center;
-  FittedFloat radius;  // from the mesh's largest extent when unset, else 0.5
+  Watched<FittedVec3> center{this};
+  Watched<FittedFloat> radius{this};  // from the mesh's largest extent when unset, else 0.5
   std::optional<ShapeDesc> shapeDesc(const NodeMesh& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
   ShapeKey shapeKey() const override;
@@ -27,10 +27,10 @@ class SphereCollider : public Collider {
 
 class CapsuleCollider : public Collider {
  public:
-  FittedVec3 center;
-  FittedFloat radius;  // from the mesh when unset, else 0.5
-  FittedFloat height;  // end to end; from the mesh when unset, else 2
-  int direction = 1;   // axis: 0 x, 1 y, 2 z
+  Watched<FittedVec3> center{this};
+  Watched<FittedFloat> radius{this};  // from the mesh when unset, else 0.5
+  Watched<FittedFloat> height{this};  // end to end; from the mesh when unset, else 2
+  Watched<int> direction{this, 1};    // axis: 0 x, 1 y, 2 z
   std::optional<ShapeDesc> shapeDesc(const NodeMesh& nodeMesh, const Vec3& scale,
                                      std::string& problem) const override;
   ShapeKey shapeKey() const override;
@@ -41,7 +41,7 @@ class CapsuleCollider : public Collider {
 // Ray hits on mesh colliders carry texture coordinates.
 class MeshCollider : public Collider {
  public:
-  bool convex = false;
+  Watched<bool> convex{this, false};
 
   // Uses this mesh instead of the node's (nullptr: the node's again).
   void setMesh(CollisionMeshPtr mesh);

@@ -50,11 +50,13 @@ Physics::Impl::~Impl() {
   for (auto* r : colliderOrder) {
     removeObject(*r);
     r->collider->record_ = nullptr;
+    r->collider->watchNode(false);
   }
   for (auto* b : bodyOrder) {
     if (b->inWorld) dynamics.removeRigidBody(b->body.get());
     b->inWorld = false;
     b->rb->record_ = nullptr;
+    b->rb->watchNode(false);
   }
 }
 
@@ -96,6 +98,7 @@ void Physics::Impl::removeCollider(ColliderRecord& r) {
     auto& parts = r.body->parts;
     parts.erase(std::remove(parts.begin(), parts.end(), &r), parts.end());
     r.body->shapeDirty = true;
+    markDirty(*r.body);
   }
   removeObject(r);
   r.partOfBody = false;
@@ -126,6 +129,7 @@ void Physics::Impl::rehome(ColliderRecord& r) {
     b->parts.push_back(&r);
     b->shapeDirty = true;
   }
+  markDirty(r);
 }
 
 void Physics::Impl::rehomeQueued() {
@@ -313,7 +317,7 @@ void Physics::Impl::rebuildBodyShape(BodyRecord& b) {
   b.seenVersion = bn.transformVersion();
 }
 
-void Physics::Impl::syncBody(BodyRecord& b) {
+bool Physics::Impl::syncBody(BodyRecord& b) {
   Node& n = *b.node();
   // Parts whose size, scale or placement changed need a new shape.
   for (auto* p : b.parts) {
@@ -336,7 +340,7 @@ void Physics::Impl::syncBody(BodyRecord& b) {
         b.shapeDirty = true;
     }
   }
-  if (!rehomeQueue.empty()) return;  // sync() rehomes and comes back
+  if (!rehomeQueue.empty()) return false;  // sync() rehomes and comes back
   applySettings(b);
 
   btRigidBody& body = *b.body;
@@ -355,6 +359,7 @@ void Physics::Impl::syncBody(BodyRecord& b) {
     }
     b.seenVersion = n.transformVersion();
   }
+  return true;
 }
 
 void Physics::Impl::syncStandalone(ColliderRecord& r) {
@@ -414,34 +419,64 @@ void Physics::Impl::syncStandalone(ColliderRecord& r) {
   }
 }
 
-void Physics::Impl::syncStandalones() {
-  // Most steps change nothing here, and the walk is bound by memory: records, colliders and
-  // nodes are fetched a few colliders ahead of their use.
-  const size_t count = colliderOrder.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 12 < count) {
-      const char* rec = reinterpret_cast<const char*>(colliderOrder[i + 12]);
-      for (size_t off = 0; off < sizeof(ColliderRecord); off += 64) __builtin_prefetch(rec + off);
+void Physics::Impl::markDirty(ColliderRecord& r) {
+  if (r.partOfBody && r.body) {
+    markDirty(*r.body);  // it looks at its parts
+    return;
+  }
+  if (r.dirty) return;
+  r.dirty = true;
+  dirtyColliders.push_back(&r);
+}
+
+void Physics::Impl::markDirty(BodyRecord& b) {
+  if (b.dirty) return;
+  b.dirty = true;
+  dirtyBodies.push_back(&b);
+}
+
+void Physics::Impl::markAllDirty() {
+  for (auto* b : bodyOrder) markDirty(*b);
+  for (auto* r : colliderOrder) markDirty(*r);
+}
+
+void Physics::Impl::syncDirtyBodies() {
+  if (dirtyBodies.empty()) return;
+  // In attach order, as a walk of every body would go: the world sees the same changes
+  // in the same order whatever order they were made in.
+  std::vector<BodyRecord*> work;
+  work.swap(dirtyBodies);
+  std::sort(work.begin(), work.end(), [](const BodyRecord* a, const BodyRecord* b) { return a->seq < b->seq; });
+  syncedAtLastSync += work.size();
+  for (auto* b : work) {
+    b->dirty = false;
+    if (!syncBody(*b)) markDirty(*b);
+  }
+}
+
+void Physics::Impl::syncDirtyStandalones() {
+  if (dirtyColliders.empty()) return;
+  std::vector<ColliderRecord*> work;
+  work.swap(dirtyColliders);
+  std::sort(work.begin(), work.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->seq < b->seq; });
+  syncedAtLastSync += work.size();
+  for (auto* r : work) {
+    r->dirty = false;
+    if (r->partOfBody) {
+      if (r->body) markDirty(*r->body);  // became a part since it was marked
+    } else {
+      syncStandalone(*r);
     }
-    if (i + 8 < count) {
-      const char* c = reinterpret_cast<const char*>(colliderOrder[i + 8]->collider);
-      for (size_t off = 0; off < 256; off += 64) __builtin_prefetch(c + off);
-    }
-    if (i + 4 < count) {
-      const char* n = reinterpret_cast<const char*>(colliderOrder[i + 4]->collider->node());
-      for (size_t off = 0; off < 512; off += 64) __builtin_prefetch(n + off);
-    }
-    ColliderRecord* r = colliderOrder[i];
-    if (!r->partOfBody) syncStandalone(*r);
   }
 }
 
 void Physics::Impl::sync() {
+  syncedAtLastSync = 0;
   rehomeQueued();
   for (int pass = 0; pass < 3; ++pass) {
-    for (auto* b : bodyOrder) syncBody(*b);
-    syncStandalones();
-    if (rehomeQueue.empty()) break;
+    syncDirtyBodies();
+    syncDirtyStandalones();
+    if (rehomeQueue.empty() && dirtyBodies.empty() && dirtyColliders.empty()) break;
     rehomeQueued();
   }
   // A scene's worth of new colliders leaves the tree that rays walk lopsided.
@@ -554,12 +589,16 @@ void Physics::setMeshSource(MeshSource source) {
     r->meshLooked = false;
     r->scaleVersion = ~0ull;  // and work the shape out again
   }
+  impl_->markAllDirty();
 }
 
 const MeshSource& Physics::meshSource() const { return impl_->meshSource; }
 
 void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  // Colliders move between the simulated and the query-only world as their layer comes
+  // to ignore every layer or stops doing so.
+  impl_->markAllDirty();
   if (ignore) {
     impl_->ignoredLayers[a] |= 1u << b;
     impl_->ignoredLayers[b] |= 1u << a;
@@ -592,6 +631,7 @@ size_t Physics::awakeBodyCount() const {
 }
 size_t Physics::colliderCount() const { return impl_->colliders.size(); }
 uint64_t Physics::stepCount() const { return impl_->steps; }
+size_t Physics::syncedAtLastSync() const { return impl_->syncedAtLastSync; }
 
 void Physics::onFixedStep(World&, float dt) {
   Impl& im = *impl_;
@@ -652,12 +692,14 @@ void Physics::attach(Collider& c) {
   if (im.colliders.count(&c)) return;
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &c;
+  rec->impl = &im;
   rec->trigger = c.isTrigger;
   rec->seq = im.nextSeq++;
   ColliderRecord* r = rec.get();
   im.colliders.emplace(&c, std::move(rec));
   im.colliderOrder.push_back(r);
   c.record_ = r;
+  c.watchNode(true);
   im.rehome(*r);
   if (!r->partOfBody) im.syncStandalone(*r);
   im.syncedFrame = ~0ull;
@@ -672,7 +714,9 @@ void Physics::detach(Collider& c) {
   im.forgetPairs(r);
   std::erase(im.colliderOrder, r);
   std::erase(im.rehomeQueue, r);
+  if (r->dirty) std::erase(im.dirtyColliders, r);
   c.record_ = nullptr;
+  c.watchNode(false);
   im.colliders.erase(it);
 }
 
@@ -688,6 +732,7 @@ void Physics::refresh(Collider& c) {
   impl_->removeObject(r);
   r.desc.reset();
   r.built = {};
+  impl_->markDirty(r);
   impl_->syncedFrame = ~0ull;
 }
 
@@ -697,6 +742,7 @@ void Physics::attach(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRecord>();
   rec->rb = &rb;
   rec->impl = &im;
+  rec->seq = im.nextSeq++;
   BodyRecord* b = rec.get();
   b->empty = std::make_unique<btEmptyShape>();
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1, nullptr,
@@ -709,6 +755,7 @@ void Physics::attach(Rigidbody& rb) {
   im.bodies.emplace(&rb, std::move(rec));
   im.bodyOrder.push_back(b);
   rb.record_ = b;
+  rb.watchNode(true);
   // Colliders on its node and below may belong to it now.
   if (Node* n = rb.node())
     for (auto* c : n->getComponentsInChildren<Collider>(true))
@@ -744,7 +791,9 @@ void Physics::detach(Rigidbody& rb) {
   }
   b->parts.clear();
   std::erase(im.bodyOrder, b);
+  if (b->dirty) std::erase(im.dirtyBodies, b);
   rb.record_ = nullptr;
+  rb.watchNode(false);
   im.bodies.erase(it);
   im.syncedFrame = ~0ull;
 }

@@ -85,6 +85,9 @@ class Physics : public Service {
   size_t awakeBodyCount() const;
   size_t colliderCount() const;
   uint64_t stepCount() const;
+  // Bodies and colliders the last bring-up-to-date looked at: those whose node, settings
+  // or shape changed since the one before (none in a still scene).
+  size_t syncedAtLastSync() const;
 
   // ---- Service
   void onFixedStep(World& world, float dt) override;

@@ -45,6 +45,7 @@ struct BuiltShape {
 struct ColliderRecord {
   RecordTag tag{RecordKind::Collider};
   Collider* collider = nullptr;
+  Physics::Impl* impl = nullptr;
   BodyRecord* body = nullptr;  // the body it belongs to (for events), or none
   bool partOfBody = false;     // its shape is (in) the body's shape
   bool trigger = false;        // as built
@@ -70,6 +71,7 @@ struct ColliderRecord {
   size_t listenCounts = ~size_t(0);  // component counts when `listens` was found
   uint64_t listenStep = ~0ull;       // step at which it was last asked
   bool listens = false;              // someone hears its collisions
+  bool dirty = false;                // in Impl::dirtyColliders: to be synced at the next sync
   Node* node() const { return collider->node(); }
 };
 
@@ -100,6 +102,8 @@ struct BodyRecord {
   bool writeBackKinematic = false;  // a kinematic move this step is written to the node
   bool movedThisStep = false;       // a kinematic body was moved since the last step
   Vec3 preStepVelocity{0, 0, 0};    // before the solver: what impacts are measured with
+  uint64_t seq = 0;                 // attach order, for a stable order of syncing
+  bool dirty = false;               // in Impl::dirtyBodies: to be synced at the next sync
   Node* node() const { return rb->node(); }
   bool dynamic() const { return !isKinematic; }
 };
@@ -158,6 +162,12 @@ struct Physics::Impl {
   std::vector<physics_detail::ColliderRecord*> colliderOrder;  // attach order, for stable walks
   std::vector<physics_detail::BodyRecord*> bodyOrder;
   std::vector<physics_detail::ColliderRecord*> rehomeQueue;  // to find their body again
+  // What sync has to look at: records whose node moved or changed layer, whose settings
+  // were written, or whose shape or role must be worked out again. A still scene syncs
+  // nothing. Standalone colliders only; a body's parts mark the body.
+  std::vector<physics_detail::ColliderRecord*> dirtyColliders;
+  std::vector<physics_detail::BodyRecord*> dirtyBodies;
+  size_t syncedAtLastSync = 0;
   uint64_t nextSeq = 1;
   uint64_t syncedFrame = ~0ull;
   uint64_t steps = 0;
@@ -175,8 +185,14 @@ struct Physics::Impl {
   // Layers 0..31 set to ignore all 32 layers.
   bool layerIgnoresAll(int layer) const { return layer >= 0 && layer < 32 && ignoredLayers[layer] == ~0u; }
   void forgetPairs(const physics_detail::ColliderRecord* r);
+  void markDirty(physics_detail::ColliderRecord& r);
+  void markDirty(physics_detail::BodyRecord& b);
+  // Every record: after a change that any of them may depend on (layer matrix, mesh source).
+  void markAllDirty();
   void sync();
-  void syncBody(physics_detail::BodyRecord& b);
+  // False when it stopped for colliders to be rehomed first (it stays dirty).
+  bool syncBody(physics_detail::BodyRecord& b);
+  void syncDirtyBodies();
   // A kinematic body about to move: wakes it and every body near where it is now, so
   // that what rests on it does not stay asleep in the air.
   void wakeAround(physics_detail::BodyRecord& b);
@@ -184,7 +200,7 @@ struct Physics::Impl {
   // one costs the solver and the broadphase nothing.
   void sleepStillKinematic();
   void syncStandalone(physics_detail::ColliderRecord& r);
-  void syncStandalones();
+  void syncDirtyStandalones();
   void applySettings(physics_detail::BodyRecord& b);
   void rebuildBodyShape(physics_detail::BodyRecord& b);
   void addBodyToWorld(physics_detail::BodyRecord& b);

@@ -45,6 +45,13 @@ void Rigidbody::onDisable() {
     if (auto* p = w->service<Physics>()) p->detach(*this);
 }
 
+void Rigidbody::onSettingChanged() {
+  if (record_ && record_->impl) record_->impl->markDirty(*record_);
+}
+void Rigidbody::onTransformChanged() {
+  if (record_ && record_->impl) record_->impl->markDirty(*record_);
+}
+
 bool Rigidbody::refuse(const char* what, bool ok) const {
   if (!ok)
     log().warning(std::string("Physics: node '") + (node() ? node()->path() : std::string("?")) + "': " + what +
@@ -182,10 +189,10 @@ void Rigidbody::moveRotation(const Quat& q) {
 }
 
 void Rigidbody::dumpState(nlohmann::json& out) const {
-  out["mass"] = mass;
-  out["isKinematic"] = isKinematic;
-  out["useGravity"] = useGravity;
-  out["constraints"] = constraints;
+  out["mass"] = mass.get();
+  out["isKinematic"] = isKinematic.get();
+  out["useGravity"] = useGravity.get();
+  out["constraints"] = constraints.get();
   out["velocity"] = toJson(velocity());
   out["angularVelocity"] = toJson(angularVelocity());
   out["sleeping"] = isSleeping();

@@ -4,14 +4,16 @@
 // Dynamic bodies (isKinematic false) are moved by the simulation, and the simulation
 // writes their pose back to the node after each step; moving the node by hand teleports
 // the body. Kinematic bodies follow their node and push dynamic bodies out of the way.
-// Settings are public and applied at every physics step; velocity, forces and sleeping
-// go through the operations below. Bad values (NaN, infinity, a non-positive mass) are
-// refused with a warning naming the node, and the body keeps its last valid state.
+// Settings are public; a write reaches the physics service at once and is applied at the
+// next step. Velocity, forces and sleeping go through the operations below. Bad values
+// (NaN, infinity, a non-positive mass) are refused with a warning naming the node, and
+// the body keeps its last valid state.
 // Main thread only.
 #pragma once
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/watched.h"
 
 namespace fp {
 
@@ -45,13 +47,13 @@ class Rigidbody : public Component {
   ~Rigidbody() override;
 
   // ---- settings
-  float mass = 1;
-  float drag = 0;           // linear damping per second
-  float angularDrag = 0.05f;
-  bool useGravity = true;
-  bool isKinematic = false;
-  int constraints = constraints::None;  // bits of fp::constraints
-  bool detectCollisions = true;
+  Watched<float> mass{this, 1};
+  Watched<float> drag{this, 0};  // linear damping per second
+  Watched<float> angularDrag{this, 0.05f};
+  Watched<bool> useGravity{this, true};
+  Watched<bool> isKinematic{this, false};
+  Watched<int> constraints{this, constraints::None};  // bits of fp::constraints
+  Watched<bool> detectCollisions{this, true};
 
   // ---- state
   Vec3 velocity() const;
@@ -80,6 +82,9 @@ class Rigidbody : public Component {
  protected:
   void onEnable() override;
   void onDisable() override;
+  // Each tells the physics service that this body needs another look.
+  void onSettingChanged() override;
+  void onTransformChanged() override;
 
  private:
   friend class Physics;

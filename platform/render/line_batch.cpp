@@ -44,6 +44,7 @@ LineBatch::Handle LineBatch::addLine(size_t pointCount, const MaterialRef& mater
   } else {
     h = static_cast<Handle>(lines_.size());
     lines_.emplace_back();
+    names_.emplace_back();
   }
   Line& l = lines_[h];
   l = Line{};
@@ -64,6 +65,7 @@ void LineBatch::removeLine(Handle h) {
   if (l.source) --pending_;
   --groups_[l.group].lines;
   l = Line{};
+  names_[h].clear();
   free_.push_back(h);
   --used_;
 }
@@ -108,7 +110,7 @@ void LineBatch::setVisible(Handle h, bool visible) {
 }
 
 void LineBatch::setName(Handle h, std::string name) {
-  if (contains(h)) lines_[h].name = std::move(name);
+  if (contains(h)) names_[h] = std::move(name);
 }
 
 const std::vector<Vec3>& LineBatch::points(Handle h) const {
@@ -144,6 +146,19 @@ const Mat4& LineBatch::fromWorld() const {
 }
 
 void LineBatch::buildRibbons(const RibbonView& view, std::vector<Vec3>& scratch) {
+  // Every line waiting for its owner (an object out of sight): nothing to draw, and
+  // nothing to look at once the ribbons are empty.
+  if (pending_ == used_) {
+    if (ribbonsEmpty_) return;
+    for (auto& g : groups_) {
+      g.ribbon->vertices.clear();
+      g.ribbon->indices.clear();
+      g.ribbon->touch();
+    }
+    ribbonsEmpty_ = true;
+    return;
+  }
+  ribbonsEmpty_ = false;
   for (auto& g : groups_) {
     g.ribbon->vertices.clear();
     g.ribbon->indices.clear();
@@ -195,7 +210,7 @@ void LineBatch::dumpState(nlohmann::json& out) const {
     if (!l.used) continue;
     nlohmann::json pts = nlohmann::json::array();
     for (const Vec3& p : worldPoints(h)) pts.push_back(toJson(p));
-    lines.push_back({{"name", l.name}, {"visible", l.visible}, {"points", std::move(pts)}, {"width", l.width},
+    lines.push_back({{"name", names_[h]}, {"visible", l.visible}, {"points", std::move(pts)}, {"width", l.width},
                      {"color", toJson(l.color)}});
   }
   out["lines"] = std::move(lines);

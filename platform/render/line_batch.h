@@ -94,9 +94,9 @@ class LineBatch : public RendererComponent {
   MaterialRef defaultMaterial() override;
 
  private:
+  // What each frame reads and writes; names live apart (only the dump reads them).
   struct Line {
     std::vector<Vec3> points;
-    std::string name;
     float width = 0.05f;
     Color color{1, 1, 1, 1};
     LineSource* source = nullptr;  // set while the line waits for it
@@ -113,10 +113,12 @@ class LineBatch : public RendererComponent {
   mutable Mat4 fromWorld_{1.0f};
   mutable uint64_t fromWorldVersion_ = ~0ull;
   std::vector<Line> lines_;
+  std::vector<std::string> names_;  // by handle
   std::vector<Handle> free_;
   std::vector<Group> groups_;
   size_t used_ = 0;
   size_t pending_ = 0;
+  bool ribbonsEmpty_ = false;  // the last build left every ribbon empty
 };
 
 }  // namespace fp

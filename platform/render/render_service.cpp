@@ -121,7 +121,10 @@ void RenderService::dropDeadRenderers() {
   emptyRenderers_ = 0;
 }
 void RenderService::addCamera(Camera& c) { addUnique(cameras_, c); }
-void RenderService::removeCamera(Camera& c) { removeFrom(cameras_, c); }
+void RenderService::removeCamera(Camera& c) {
+  removeFrom(cameras_, c);
+  lastOpaqueOrder_.erase(&c);
+}
 void RenderService::addLight(Light& l) { addUnique(lights_, l); }
 void RenderService::removeLight(Light& l) { removeFrom(lights_, l); }
 
@@ -236,6 +239,40 @@ void RenderService::checkMaterial(const Material& m) {
                                  m.name() + "')");
 }
 
+template <class Before>
+void RenderService::sortOpaque(const Camera& cam, Before&& before) {
+  std::vector<uint32_t>& last = lastOpaqueOrder_[&cam];
+  const size_t n = opaqueKeys_.size();
+  bool sorted = false;
+  if (last.size() == n && n > 16) {
+    // Last frame's order (a permutation of the places), then an insertion sort that
+    // gives up when the order moved too much (a changed scene): the comparison is a
+    // total order, so the result is the same as a full sort's.
+    opaqueScratch_.resize(n);
+    for (size_t i = 0; i < n; ++i) opaqueScratch_[i] = opaqueKeys_[last[i]];
+    size_t moves = 0;
+    const size_t budget = 8 * n;
+    sorted = true;
+    for (size_t i = 1; i < n && sorted; ++i) {
+      OpaqueKey k = opaqueScratch_[i];
+      size_t j = i;
+      while (j > 0 && before(k, opaqueScratch_[j - 1])) {
+        opaqueScratch_[j] = opaqueScratch_[j - 1];
+        --j;
+        if (++moves > budget) {
+          sorted = false;
+          break;
+        }
+      }
+      opaqueScratch_[j] = k;
+    }
+    if (sorted) opaqueKeys_.swap(opaqueScratch_);
+  }
+  if (!sorted) std::sort(opaqueKeys_.begin(), opaqueKeys_.end(), before);
+  last.resize(n);
+  for (size_t i = 0; i < n; ++i) last[i] = opaqueKeys_[i].gathered;
+}
+
 void RenderService::drawCamera(Camera& cam, const Light* light, const EyeView* eye) {
   if (!cam.node()) return;
   ViewDesc v = viewFor(cam, light);
@@ -271,7 +308,7 @@ void RenderService::drawCamera(Camera& cam, const Light* light, const EyeView* e
     if (queue >= kTransparentQueue)
       transparentKeys_.push_back({transparentOrder(queue, sortDist), index});
     else
-      opaqueKeys_.push_back({queue, sortDist, m.shader().get(), &mesh, index});
+      opaqueKeys_.push_back({queue, sortDist, m.shader().get(), &mesh, index, static_cast<uint32_t>(opaqueKeys_.size())});
     unsorted_.push_back(DrawItem{&mesh, &m, model, dist, r.castShadows, r.receiveShadows});
     if (v.light.shadows && r.castShadows && !m.transparent() && dist < kShadowDistance && casterKind)
       casters_.push_back(unsorted_.back());
@@ -324,14 +361,15 @@ void RenderService::drawCamera(Camera& cam, const Light* light, const EyeView* e
   // Opaque first, by queue, then same shader and mesh side by side (so the back-end can
   // draw them as one) front to back; then transparent by queue, back to front. Ties
   // keep the order the renderers were enabled in.
-  std::sort(opaqueKeys_.begin(), opaqueKeys_.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
+  auto opaqueBefore = [](const OpaqueKey& a, const OpaqueKey& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     const std::less<const void*> before;
     if (a.shader != b.shader) return before(a.shader, b.shader);
     if (a.mesh != b.mesh) return before(a.mesh, b.mesh);
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.index < b.index;
-  });
+  };
+  sortOpaque(cam, opaqueBefore);
   std::sort(transparentKeys_.begin(), transparentKeys_.end(), [](const TransparentKey& a, const TransparentKey& b) {
     return a.order != b.order ? a.order < b.order : a.index < b.index;
   });

@@ -126,6 +126,7 @@ class RenderService : public Service {
     const void* shader;
     const void* mesh;
     uint32_t index;
+    uint32_t gathered = 0;  // its place in opaqueKeys_ as gathered, before sorting
   };
   // Transparent items: queue, then back to front, packed in one number.
   struct TransparentKey {
@@ -135,6 +136,8 @@ class RenderService : public Service {
 
   ViewDesc viewFor(Camera& camera, const Light* light);
   void drawCamera(Camera& camera, const Light* light, const EyeView* eye = nullptr);
+  template <class Before>
+  void sortOpaque(const Camera& camera, Before&& before);
   void checkMaterial(const Material& m);
   void dropDeadRenderers();
 
@@ -153,8 +156,11 @@ class RenderService : public Service {
   std::string preferredLightTag_;
   // Per camera, kept between cameras so their storage is reused.
   std::vector<DrawItem> unsorted_, items_, casters_;
-  std::vector<OpaqueKey> opaqueKeys_;
+  std::vector<OpaqueKey> opaqueKeys_, opaqueScratch_;
   std::vector<TransparentKey> transparentKeys_;
+  // Each camera's last opaque order, as places in the gathered list: the next frame's
+  // order is nearly the same, and an insertion sort from it costs about one pass.
+  std::unordered_map<const Camera*, std::vector<uint32_t>> lastOpaqueOrder_;
   std::vector<Vec3> linePoints_;
   MaterialRef placeholder_;
   double lastFrameMs_ = 0;

@@ -286,6 +286,56 @@ TEST(AddCross, AddingAndRemovingAnObjectAddsAndRemovesExactlyItsLines) {
   EXPECT_EQ(lines, 24u);
 }
 
+// AddCross runs its crosses' updates. Out of sight, none of its lines is drawn, yet
+// each reads as written for the viewer's position at the last frame; in sight again, all
+// are drawn; a cross that stops fading is written at the next frame even while far.
+TEST(AddCross, FarObjectIsSkippedWholeYetReadsAsUpdatedAndComesBackInSight) {
+  LinesWorld lw(nlohmann::json::array({boxWithCrosses()}));
+  auto& null = static_cast<NullRenderer&>(lw.render->renderer());
+  auto* add = lw.tw->find("Box")->getComponent<AddCross>();
+  ASSERT_EQ(add->crosses().size(), 8u);
+  lw.tw.step(1);
+  EXPECT_EQ(drawnLineQuads(null), 24u);
+  EXPECT_LT(lw.tw->updateWalkSize(), add->crosses().size()) << "one cross's update drives all eight";
+  lw.viewer()->setPosition({0, 0, -60});
+  lw.tw.step(2);
+  EXPECT_EQ(drawnLineQuads(null), 0u);
+  for (auto& n : add->crosses()) EXPECT_TRUE(n->getComponent<Cross>()->linesPending());
+  // Moved again while far: the driver skips every cross, reads follow the new position.
+  lw.viewer()->setPosition({0, 0, 60});
+  lw.tw.step(1);
+  Cross* first = add->crosses()[0]->getComponent<Cross>();
+  std::vector<std::vector<Vec3>> read;
+  for (size_t i = 0; i < first->lineCount(); ++i) read.push_back(first->worldPoints(i));
+  first->UpdateLines();  // from where the viewer is now, as the skipped frame would have
+  for (size_t i = 0; i < first->lineCount(); ++i) {
+    const auto now = first->worldPoints(i);
+    ASSERT_EQ(read[i].size(), 2u);
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_NEAR(glm::length(read[i][0] - now[0]), 0, 1e-4f) << "line " << i;
+    EXPECT_NEAR(glm::length(read[i][1] - now[1]), 0, 1e-4f) << "line " << i;
+  }
+  // And not what the first far position gives.
+  lw.viewer()->setPosition({0, 0, -60});
+  first->UpdateLines();
+  bool differs = false;
+  for (size_t i = 0; i < first->lineCount(); ++i)
+    differs = differs || glm::length(first->worldPoints(i)[0] - read[i][0]) > 1e-3f;
+  EXPECT_TRUE(differs);
+  lw.viewer()->setPosition({0, 0, 60});
+  lw.tw.step(1);
+  EXPECT_TRUE(first->linesPending());
+  first->makeLinesTransparentWithDistance = false;
+  lw.tw.step(1);
+  EXPECT_FALSE(first->linesPending()) << "the cross that no longer fades is written";
+  EXPECT_TRUE(add->crosses()[1]->getComponent<Cross>()->linesPending());
+  first->makeLinesTransparentWithDistance = true;
+  lw.viewer()->setPosition({0, 0, -10});
+  lw.tw.step(1);
+  EXPECT_EQ(drawnLineQuads(null), 24u);
+  for (auto& n : add->crosses()) EXPECT_FALSE(n->getComponent<Cross>()->linesPending());
+}
+
 nlohmann::json circleNode(bool diagonals, bool ticks = false) {
   return {{"id", "c"},
           {"name", "Circle"},

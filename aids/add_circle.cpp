@@ -4,7 +4,7 @@
 
 #include "aids/batch_lookup.h"
 #include "aids/perspective_geometry.h"
-#include "aids/viewer_lookup.h"
+#include "frame/viewer_lookup.h"
 #include "platform/core/json_types.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"

@@ -5,7 +5,7 @@
 #include "aids/batch_lookup.h"
 #include "aids/cross.h"
 #include "aids/perspective_geometry.h"
-#include "aids/viewer_lookup.h"
+#include "frame/viewer_lookup.h"
 #include "frame/main_settings.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"

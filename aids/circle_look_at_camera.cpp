@@ -1,6 +1,6 @@
 #include "aids/circle_look_at_camera.h"
 
-#include "aids/viewer_lookup.h"
+#include "frame/viewer_lookup.h"
 #include "course/tags.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "aids/batch_lookup.h"
-#include "aids/viewer_lookup.h"
+#include "frame/viewer_lookup.h"
 #include "frame/main_settings.h"
 #include "platform/core/json_types.h"
 #include "platform/core/node.h"

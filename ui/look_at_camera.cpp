@@ -6,7 +6,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "ui/world_viewer.h"
+#include "frame/viewer_lookup.h"
 
 namespace fp {
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
-#include "ui/world_viewer.h"
+#include "frame/viewer_lookup.h"
 
 namespace fp {
 
@@ -24,7 +24,7 @@ void SetWorldSpaceCanvasCam::onStart() {
     canvas->renderMode = CanvasRenderMode::WorldSpace;
   }
   if (canvas->renderMode == CanvasRenderMode::WorldSpace)
-    if (Node* cam = viewerMainCameraNode(*w)) canvas->worldCamera = cam->ref();
+    if (Node* cam = mainCameraNode(*w)) canvas->worldCamera = cam->ref();
 }
 
 void registerSetWorldSpaceCanvasCam(Registry& r) {

@@ -1,5 +1,8 @@
 #include "tests/support/test_world.h"
 
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+
 namespace fp::test {
 
 TestWorld::TestWorld(const std::filesystem::path& contentRoot) {
@@ -17,6 +20,20 @@ void TestWorld::step(int frames, double dt) {
 void TestWorld::runFor(double seconds, double dt) {
   const double end = world_->time() + seconds - 1e-9;
   while (world_->time() < end) world_->runFrame(dt);
+}
+
+size_t TestWorld::warnings(const std::string& text) {
+  size_t n = 0;
+  for (auto& l : log().lines())
+    if (l.level == LogLevel::Warning && l.text.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+size_t TestWorld::liveChildren(const Node* n) {
+  size_t k = 0;
+  for (auto& c : n->children())
+    if (!c->destroyPending()) ++k;
+  return k;
 }
 
 }  // namespace fp::test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/core/clock.h"
 #include "platform/core/prefs.h"
@@ -23,6 +24,11 @@ class TestWorld {
   void step(int frames = 1, double dt = 0.02);
   // Runs frames of `dt` until `seconds` of engine time have passed.
   void runFor(double seconds, double dt = 0.02);
+
+  // How many warnings since start contain `text`.
+  size_t warnings(const std::string& text);
+  // The children of `n` that are not on their way out.
+  static size_t liveChildren(const Node* n);
 
  private:
   std::unique_ptr<World> world_;

@@ -204,19 +204,8 @@ struct ToolsWorld {
     input->simulated().key(k, false);
     tw.step();
   }
-  size_t warnings(const std::string& text) {
-    size_t n = 0;
-    for (auto& l : tw.log().lines())
-      if (l.level == LogLevel::Warning && l.text.find(text) != std::string::npos) ++n;
-    return n;
-  }
-  // Live (not destroyed or on the way out) children of a node.
-  static size_t liveChildren(Node* n) {
-    size_t k = 0;
-    for (auto& c : n->children())
-      if (!c->destroyPending()) ++k;
-    return k;
-  }
+  size_t warnings(const std::string& text) { return tw.warnings(text); }
+  static size_t liveChildren(Node* n) { return TestWorld::liveChildren(n); }
 };
 
 }  // namespace fp::test

@@ -140,18 +140,8 @@ struct HandMenuWorld {
   // The hand collider touches a dot, as the physics reports it.
   void touch(MenuDot* d) { d->triggerEnter(handColliderShape()); }
   void leave(MenuDot* d) { d->triggerExit(handColliderShape()); }
-  size_t warnings(const std::string& text) {
-    size_t n = 0;
-    for (auto& l : tw.log().lines())
-      if (l.level == LogLevel::Warning && l.text.find(text) != std::string::npos) ++n;
-    return n;
-  }
-  static size_t liveChildren(Node* n) {
-    size_t k = 0;
-    for (auto& c : n->children())
-      if (!c->destroyPending()) ++k;
-    return k;
-  }
+  size_t warnings(const std::string& text) { return tw.warnings(text); }
+  static size_t liveChildren(Node* n) { return TestWorld::liveChildren(n); }
 };
 
 }  // namespace fp::test

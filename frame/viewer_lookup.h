@@ -1,5 +1,7 @@
-// What the world-space helpers need to know about the viewer: the rig manager's active
-// camera (from the managers node), the main camera, and the device mode. Main thread only.
+// Finding the viewer from the managers node: the rig manager, its active camera, the
+// main camera, the device mode and the settings store, for the components that face,
+// measure or follow the viewer (perspective lines, world-space labels and menus).
+// Main thread only.
 #pragma once
 
 #include "course/types.h"
@@ -7,6 +9,7 @@
 namespace fp {
 
 class Camera;
+class MainSettings;
 class Node;
 class RigManager;
 class World;
@@ -19,9 +22,12 @@ Camera* viewerActiveCamera(World& world);
 // The renderer's main camera, else a camera on the node tagged "MainCamera"; nullptr
 // without either.
 Camera* viewerMainCamera(World& world);
-// The node tagged "MainCamera" or the main camera's node, nullptr without one.
-Node* viewerMainCameraNode(World& world);
+// The nodes of those cameras, nullptr without one.
+Node* activeCameraNode(World& world);
+Node* mainCameraNode(World& world);
 // The rig manager's device mode, else the process-wide one.
 MyDeviceType viewerDeviceType(World& world);
+// The settings store on the managers node, nullptr without one.
+MainSettings* managersSettings(World& world);
 
 }  // namespace fp

@@ -1,6 +1,8 @@
-#include "ui/world_viewer.h"
+#include "frame/viewer_lookup.h"
 
+#include "course/tags.h"
 #include "frame/global_variables.h"
+#include "frame/main_settings.h"
 #include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
 #include "platform/core/world.h"
@@ -21,11 +23,6 @@ Camera* viewerMainCamera(World& world) {
   return tagged ? tagged->getComponent<Camera>() : nullptr;
 }
 
-Node* viewerMainCameraNode(World& world) {
-  if (Camera* cam = viewerMainCamera(world)) return cam->node();
-  return world.findWithTag(tags::MainCamera);
-}
-
 Camera* viewerActiveCamera(World& world) {
   if (RigManager* rig = viewerRigManager(world)) {
     if (!rig->activeCamera) rig->Init();
@@ -34,9 +31,24 @@ Camera* viewerActiveCamera(World& world) {
   return viewerMainCamera(world);
 }
 
+Node* activeCameraNode(World& world) {
+  Camera* cam = viewerActiveCamera(world);
+  return cam ? cam->node() : nullptr;
+}
+
+Node* mainCameraNode(World& world) {
+  Camera* cam = viewerMainCamera(world);
+  return cam ? cam->node() : nullptr;
+}
+
 MyDeviceType viewerDeviceType(World& world) {
   if (RigManager* rig = viewerRigManager(world)) return rig->deviceType;
   return GlobalVariables::deviceType;
+}
+
+MainSettings* managersSettings(World& world) {
+  Node* m = managersNode(&world);
+  return m ? m->getComponent<MainSettings>() : nullptr;
 }
 
 }  // namespace fp

@@ -86,6 +86,27 @@ TEST(Headset, StereoFramesReachTheRuntimeAndTheLeftEyeShowsTheLesson) {
   EXPECT_GT(button, 50) << "the proceed button";
 }
 
+// In a window (an X server) the session gets the window's GLX context through the Xlib
+// binding when the runtime offers no EGL binding.
+TEST(Headset, InAWindowTheSessionTakesTheWindowsContextThroughXlib) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  HeadsetRun h("no egl\nsize 320 240\n");
+  const auto res = h.r.runInWindow({"--device", "xr", "--scene", "lesson_intro", "--fixed-dt", "0.02", "--frames", "120",
+                                    "--dump-state", h.r.file("d.json").string()});
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  auto report = h.r.readJson("report.json");
+  ASSERT_TRUE(report) << res.output;
+  EXPECT_EQ((*report)["error"], "");
+  EXPECT_EQ((*report)["binding"], "xlib");
+  EXPECT_TRUE(hasState(*report, "FOCUSED"));
+  EXPECT_GE((*report)["framesWithTwoViews"].get<int>(), 100);
+  auto left = loadImageFile(h.r.file("left.png"));
+  ASSERT_TRUE(left) << "no left-eye picture";
+  const Color sky = left->pixel(160, 10), ground = left->pixel(160, 230);
+  EXPECT_GT(sky.b, sky.g);
+  EXPECT_GT(ground.g, ground.b);
+}
+
 // The Index controller's system button belongs to the runtime, so the left hand's help
 // has a second binding the runtime leaves to the program: a press on the left trackpad.
 TEST(Headset, TheLeftHandOpensTheHelpWithAButtonTheRuntimeLeavesToTheProgram) {

@@ -45,6 +45,12 @@ RunResult ProgramRun::runInFolder(const std::vector<std::string>& args) const {
 
 RunResult ProgramRun::run(const std::vector<std::string>& args) const { return runCommand("", args); }
 
+RunResult ProgramRun::runInWindow(const std::vector<std::string>& args) const {
+  // In a sanitizer build the leak check stays with the headless runs: SDL's X11 video and
+  // D-Bus keep allocations past the end of the program that are theirs, not ours.
+  return runCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" env -u SDL_VIDEODRIVER xvfb-run -a ", args);
+}
+
 RunResult ProgramRun::runCommand(const std::string& prefix, const std::vector<std::string>& args) const {
   std::string cmd = prefix + quote(FP_APP_PATH);
   for (auto& a : args) cmd += " " + quote(a);

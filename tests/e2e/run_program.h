@@ -27,6 +27,8 @@ class ProgramRun {
   RunResult run(const std::vector<std::string>& args) const;
   // The same, started in the run's folder, so relative paths in the arguments land there.
   RunResult runInFolder(const std::vector<std::string>& args) const;
+  // The same in a window on a virtual X server (xvfb-run), SDL's own video driver chosen.
+  RunResult runInWindow(const std::vector<std::string>& args) const;
   std::optional<nlohmann::json> readJson(const std::string& name) const;
 
  private:

@@ -162,7 +162,9 @@ TEST_P(HandMenu, TheLeftHandChoosesHelpInTheWindowsSubMenuAndTheHelpOpens) {
   const auto* collider = handCollider(open);
   ASSERT_NE(collider, nullptr);
   EXPECT_TRUE((*collider)["active"].get<bool>()) << "the hand collider shows while the menu is open";
-  const glm::vec3 colliderOffset = worldPosition(*collider) - worldPosition(*findNode(open, kHand));
+  const auto* handOpen = findNode(open, kHand);
+  ASSERT_NE(handOpen, nullptr);
+  const glm::vec3 colliderOffset = worldPosition(*collider) - worldPosition(*handOpen);
   // The room position that puts the hand collider on `target`, the hand unturned.
   const auto reach = [&](glm::vec3 target) { return kRest + glm::inverse(roomToWorld) * (target - h0 - colliderOffset); };
 
@@ -184,7 +186,9 @@ TEST_P(HandMenu, TheLeftHandChoosesHelpInTheWindowsSubMenuAndTheHelpOpens) {
   ASSERT_NE(helpDot, nullptr) << "a sub-dot for the help";
   const auto* windowsAgain = dotLabelled(subDump, {"Windows", "Fenster"});
   ASSERT_NE(windowsAgain, nullptr);
-  EXPECT_LT(glm::length(worldPosition(*handCollider(subDump)) - worldPosition(*windowsAgain)), 1e-3f)
+  const auto* colliderOnWindows = handCollider(subDump);
+  ASSERT_NE(colliderOnWindows, nullptr);
+  EXPECT_LT(glm::length(worldPosition(*colliderOnWindows) - worldPosition(*windowsAgain)), 1e-3f)
       << "the script's pose put the hand collider on the dot";
 
   // 3. The whole choice: "Windows", then "Help", then the button let go.

@@ -77,9 +77,9 @@ const Json* dotLabelled(const Json& dump, std::initializer_list<const char*> lab
         nested.push_back(path);
         continue;
       }
-      if (!nodes[j]["state"].contains("Text")) continue;
+      const auto text = nodes[j].value("/state/Text/text"_json_pointer, std::string());
       for (const char* l : labels)
-        if (nodes[j]["state"]["Text"]["text"] == l) return &dot;
+        if (text == l) return &dot;
     }
   }
   return nullptr;
@@ -88,7 +88,7 @@ const Json* dotLabelled(const Json& dump, std::initializer_list<const char*> lab
 const Json& menuState(const Json& dump) {
   static const Json none;
   const auto* m = findNode(dump, std::string(kHand) + "/Left Hand Menu");
-  return m ? (*m)["state"]["XRHandMenu"] : none;
+  return m && m->contains("/state/XRHandMenu"_json_pointer) ? (*m)["state"]["XRHandMenu"] : none;
 }
 
 bool shown(const Json& dump, const std::string& path) {

@@ -30,6 +30,8 @@ void XRController::onDisable() {
   frame_ = ~0ull;
 }
 
+void XRController::update(float /*dt*/) { refresh(); }
+
 void XRController::setInput(std::shared_ptr<ControllerInput> input) {
   input_ = std::move(input);
   ownInput_ = false;

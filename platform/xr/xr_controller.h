@@ -1,7 +1,9 @@
 // XRController: one tracked hand controller of the rig. Each frame it reads its
 // ControllerState (from the input actions of its action map, or from an input set in
 // code), moves its node to the tracked pose, and tells which buttons went down or up
-// since the previous frame. The state is read once per frame, by whoever asks first.
+// since the previous frame. The state is read once per frame, by whoever asks first, and
+// by the controller's own update at the latest, so the hand follows its pose even while
+// nothing on it asks (its ray switched off while its menu is open).
 //
 // A hand may have two controllers (a select one and a teleport one), each with its own
 // interactor below it; the controller manager switches between them.
@@ -58,6 +60,7 @@ class XRController : public Component {
  protected:
   void onEnable() override;
   void onDisable() override;
+  void update(float dt) override;
 
  private:
   void refresh();

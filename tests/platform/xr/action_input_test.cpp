@@ -55,6 +55,17 @@ TEST_F(ActionInput, GripHeldHalfASecondGrabsAndTriggerActivates) {
   EXPECT_FALSE(box->isSelected());
 }
 
+// A hand whose ray is switched off (as while its menu is open) still follows its pose:
+// the controller moves its node itself, not only when an interactor asks for its state.
+TEST_F(ActionInput, TheHandFollowsItsPoseWhileItsRayIsOff) {
+  w.step(2);
+  expectNear(actionHand->position(), {0, 1, 0});
+  actionRay->setEnabled(false);
+  sim().controllerPose(XrHand::Right, {0.3f, 1.4f, 0.2f}, Quat(1, 0, 0, 0));
+  w.step(2);
+  expectNear(actionHand->position(), {0.3f, 1.4f, 0.2f});
+}
+
 TEST_F(ActionInput, TheHeadFollowsTheHeadset) {
   head->setActive(false);
   auto* driver = head->addComponent<TrackedPoseDriver>();

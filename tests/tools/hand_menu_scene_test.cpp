@@ -11,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/render_service.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
 #include "platform/xr/render_mesh_source.h"
@@ -179,6 +180,18 @@ TEST(HandMenuScene, TheObjectsSceneHandsCarryThePenToo) {
   EXPECT_EQ(s.host("Left").heldTool()->toolName, "Palette");
   s.button("Right", XrControl::Trigger, true);
   EXPECT_EQ(s.tw.log().count("StartTool"), 1u);
+}
+
+// Nothing drawn over the screen reaches the eyes: in the headset the objects scene's
+// buttons stand in the world, where the rays reach them; on the desktop they stay on the
+// screen.
+TEST(HandMenuScene, InTheHeadsetTheSpawnButtonsStandInTheWorld) {
+  for (MyDeviceType mode : {MyDeviceType::XR, MyDeviceType::Desktop}) {
+    HeadsetScene s("objects_demo", mode);
+    auto* canvas = s.tw->find("Spawn Bar")->getComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->isScreenSpace(), mode != MyDeviceType::XR);
+  }
 }
 
 TEST(HandMenuScene, OnTheDesktopTheHandMenusStayAsleep) {

@@ -209,7 +209,8 @@ TemplateRef ObjectManager::templateFor(GeometryType kind) const {
 }
 
 void ObjectManager::AddObject(Node* n) {
-  if (!n || isRegistered(n)) return;
+  // A node already going (spawned and undone in one frame) must not come back in.
+  if (!n || isRegistered(n) || n->destroyPending()) return;
   if (Node* parent = spawnedObjectsParent.get()) n->setParent(parent, true);
   objectsInScene.push_back(n->ref());
   if (ViewOptions* vo = viewOf(n))
@@ -601,6 +602,8 @@ nlohmann::json ObjectManager::objectsState() const {
     o["useGravity"] = body ? body->useGravity : false;
     auto* grab = n->getComponent<XRMyGrabInteractable>();
     o["isLocked"] = grab ? !grab->isSelectable : (vo ? !vo->isGrabable : true);
+    o["sketchvisible"] = vo ? vo->sketchvisible : false;
+    o["showShadowCatcher"] = vo ? vo->showShadowCatcher : false;
     if (kind == GeometryType::Line3D)
       if (auto* line = n->getComponentInChildren<LineRenderer>(true)) o["points"] = line->positions.size();
     list.push_back(std::move(o));

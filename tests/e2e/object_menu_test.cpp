@@ -95,5 +95,33 @@ TEST(ObjectMenuRun, ABoxLockedThroughItsMenuAndMovedWithTheGizmoIsSavedSo) {
   EXPECT_TRUE(found) << "no box where it was moved: " << (*loaded)["objectsInScene"].dump();
 }
 
+bool active(const nlohmann::json& dump, const std::string& path) {
+  const auto* n = findNode(dump, path);
+  return n && (*n)["active"].get<bool>();
+}
+
+// Esc lets go of a selected object first; the next Esc opens the main menu.
+TEST(ObjectMenuRun, EscClearsTheSelectionBeforeItOpensTheMainMenu) {
+  ProgramRun r;
+  std::ostringstream s;
+  s << "at 1.0 click Objects/Box\n"
+    << "at 1.2 key down Escape\nat 1.25 key up Escape\n"
+    << "at 1.4 dump " << r.file("first.json").string() << "\n"
+    << "at 1.5 key down Escape\nat 1.55 key up Escape\n"
+    << "at 1.7 dump " << r.file("second.json").string() << "\n"
+    << "at 1.8 quit\n";
+  const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "objects_demo",
+                          "--input-script", r.write("esc.txt", s.str()).string()});
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  const auto first = r.readJson("first.json");
+  const auto second = r.readJson("second.json");
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE((*first)["selection"]["selectedObjects"].empty());
+  EXPECT_EQ((*first)["selection"]["objectMenuOpen"], false);
+  EXPECT_FALSE(active(*first, "ObjectModifier"));
+  EXPECT_FALSE(active(*first, "Windows/Main Menu Dialog/Content"));
+  EXPECT_TRUE(active(*second, "Windows/Main Menu Dialog/Content"));
+}
+
 }  // namespace
 }  // namespace fp::e2e

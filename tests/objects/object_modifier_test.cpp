@@ -235,3 +235,32 @@ TEST(ObjectHistory, KeepsTheLastTenEditsAndAnObjectBroughtBackTakesItsPlaceInOld
 
 }  // namespace
 }  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+TEST(ObjectHistory, DeleteAndCtrlZOnTheKeyboardDeleteTheSelectedObjectAndBringItBack) {
+  GizmoWorld w;
+  Node* box = w.activate(w.placeNow("Box", {0, 0.5f, 0}));
+  ObjectManager& om = w.manager();
+  auto tap = [&](std::initializer_list<Key> keys) {
+    for (Key k : keys) w.input->simulated().key(k, true);
+    w.tw.step(1);
+    for (Key k : keys) w.input->simulated().key(k, false);
+    w.tw.step(1);
+  };
+  const Ref<Node> watch = box->ref();
+  tap({Key::Delete});
+  EXPECT_FALSE(watch);
+  EXPECT_TRUE(om.objectsInScene.empty());
+  EXPECT_FALSE(om.objectMenu);
+  tap({Key::Z});  // Z alone undoes nothing
+  EXPECT_TRUE(om.objectsInScene.empty());
+  tap({Key::LeftCtrl, Key::Z});
+  ASSERT_EQ(om.objectsInScene.size(), 1u);
+  EXPECT_EQ(ObjectsWorld::view(om.objectsInScene[0].get()).geometryType, GeometryType::Box);
+  EXPECT_EQ(om.history().size(), 0u);
+}
+
+}  // namespace
+}  // namespace fp::test

@@ -537,6 +537,10 @@ void ObjectManager::ColorObject(Node* n, Color c) {
   vo->SetColor(c);
 }
 
+void ObjectManager::recordSpawn(Node* n) {
+  if (n && isRegistered(n)) history_.recordSpawn(*n);
+}
+
 void ObjectManager::recordPose(Node* n, const Vec3& position, const Quat& rotation) {
   if (n && isRegistered(n)) history_.recordPose(*n, position, rotation);
 }

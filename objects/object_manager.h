@@ -169,6 +169,8 @@ class ObjectManager : public Component, public MarkerRefresh, public SelectionEs
   void ClearSelection();
   // Colours an object (ViewOptions.SetColor) and remembers its colour before.
   void ColorObject(Node* n, Color c);
+  // An object the learner made by other means (a tool, the inventory), so Undo can take it back.
+  void recordSpawn(Node* n);
   // A move or turn that has ended: the object's pose before it.
   void recordPose(Node* n, const Vec3& position, const Quat& rotation);
   // Takes back the newest edit whose object still exists (or was deleted); false when

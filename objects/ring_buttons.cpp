@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "frame/main_settings.h"
+#include "frame/ui_texts.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -18,6 +20,18 @@ Vec3 ringPosition(int k, int n, float radius) {
   const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(n);
   return {std::sin(a) * radius, std::cos(a) * radius, 0};
 }
+
+namespace {
+
+// The entry's label in the learner's language; MenuName without translations.
+std::string labelOf(const MenuItem& item, World& world) {
+  if (item.MenuNames.empty()) return item.MenuName;
+  Ref<MainSettings> none;
+  const auto l = static_cast<size_t>(chosenLanguage(none, &world));
+  return l < item.MenuNames.size() ? item.MenuNames[l] : item.MenuNames.front();
+}
+
+}  // namespace
 
 ButtonRadial* buttonOf(const MenuItem& item) {
   Node* n = item.generatedGamebject.get();
@@ -48,7 +62,7 @@ void buildRing(World& world, const RingLayout& layout, const std::function<void(
     if (!ext) ext = b->getComponentInChildren<ButtonExtension>(true);
     if (ext) ext->SetSprites(item.sprite, item.spriteAlternative.empty() ? item.sprite : item.spriteAlternative, true);
     if (radial)
-      if (UiText* label = radial->ButtonName.get()) label->text = item.MenuName;
+      if (UiText* label = radial->ButtonName.get()) label->text = labelOf(item, world);
     item.generatedGamebject = b->ref();
     items.push_back(item.refAs<MenuItem>());
     if (buttons && radial) buttons->push_back(radial->refAs<ButtonRadial>());

@@ -11,6 +11,8 @@
 #include "platform/core/world.h"
 #include "platform/input/input_action.h"
 #include "course/window_switch.h"
+#include "course/selection_escape.h"
+#include "course/tags.h"
 
 namespace fp {
 
@@ -83,7 +85,7 @@ void DesktopPlayerManager::bindActions() {
       {&LumoraActionName, &DesktopPlayerManager::ShowLumora},
       {&HelpActionName, &DesktopPlayerManager::ShowHelp},
       {&QuitActionName, &DesktopPlayerManager::ShowQuit},
-      {&MainMenuActionName, &DesktopPlayerManager::ShowMainMenu},
+      {&MainMenuActionName, &DesktopPlayerManager::mainMenuKey},
       {&PerspectiveOptionsActionName, &DesktopPlayerManager::ShowPerspectiveOptions},
       {&InventoryActionName, &DesktopPlayerManager::ShowInventory},
   }};
@@ -130,6 +132,16 @@ void DesktopPlayerManager::ShowPerspectiveOptions() { toggleWindow(PerspectiveOp
 void DesktopPlayerManager::ShowLumora() { raiseClick(LumoraDialog, "lexicon"); }
 void DesktopPlayerManager::ShowQuit() { raiseClick(QuitDialog, "quit"); }
 void DesktopPlayerManager::ShowMainMenu() { raiseClick(ToMainMenuDialog, "main-menu"); }
+
+void DesktopPlayerManager::mainMenuKey() {
+  // The same key lets go of a selected object first, as editors do.
+  if (World* w = world())
+    if (Node* m = w->findWithTag(tags::Important, true))
+      for (auto& c : m->components())
+        if (auto* esc = dynamic_cast<SelectionEscape*>(c.get()))
+          if (esc->EscapeSelection()) return;
+  ShowMainMenu();
+}
 
 void DesktopPlayerManager::ShowHelp() {
   if (WindowSwitch* w = HelpGameObject.get()) w->ToggleWindow();

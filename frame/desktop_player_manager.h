@@ -76,6 +76,8 @@ class DesktopPlayerManager : public Component {
 
  private:
   void findWindows();
+  // Esc: clears a selection when there is one, else opens the main menu.
+  void mainMenuKey();
   void bindActions();
   void toggleWindow(const Ref<Component>& window, const char* what);
   void raiseClick(const Ref<Component>& item, const char* what);

@@ -33,4 +33,13 @@ class SpawnButtons {
   virtual void SetToPrefab(int index) = 0;
 };
 
+// The shadow visuals (ShadowVisuals): make a shadow catcher for an object that casts a
+// shadow. nullptr when the object casts none or no catcher could be made; the catcher's
+// shadow mesh is already updating when it is returned.
+class ShadowCatcherSource {
+ public:
+  virtual ~ShadowCatcherSource() = default;
+  virtual Node* AddShadowCatcher(Node& object) = 0;
+};
+
 }  // namespace fp

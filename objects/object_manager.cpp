@@ -10,6 +10,7 @@
 #include "frame/global_variables.h"
 #include "frame/main_settings.h"
 #include "objects/object_links.h"
+#include "objects/object_modifier.h"
 #include "objects/object_slot_state.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
@@ -68,6 +69,7 @@ void ObjectManager::onStart() {
   buildTemplateMap();
   bindHands();
   bindMouse();
+  bindEditKeys();
   if (World* w = world()) {
     // Markers are drawn only by the UI cameras (tagged "UICam" or listed in the settings
     // store); the settings store shows or hides them there.
@@ -150,11 +152,47 @@ void ObjectManager::bindMouse() {
     auto* events = w ? w->service<UiEventSystem>() : nullptr;
     if (!events || events->isPointerOverUi()) return;
     const UiHit hit = events->hovered();
-    for (Node* n = hit.node; n; n = n->parent())
+    for (Node* n = hit.node; n; n = n->parent()) {
       if (n->getComponent<XRBaseInteractable>()) return;  // a click on an object activates it instead
+      if (n == selectedObjectModifier.get()) return;      // a handle of the gizmo moves the selection
+    }
     UnselectAll();
   }));
   click->enable();
+}
+
+void ObjectManager::bindEditKeys() {
+  World* w = world();
+  if (!w) return;
+  auto bind = [&](const InputActionReference& ref, auto fn) {
+    if (ref.empty()) return;
+    std::shared_ptr<InputActionAsset> keep;
+    InputAction* a = resolveInputAction(*w, ref, &keep);
+    if (!a) return;
+    inputSubscriptions_.push_back(a->onStarted([this, fn](const InputCallbackContext&) { (this->*fn)(); }));
+    a->enable();
+    keptAssets_.push_back(std::move(keep));
+  };
+  bind(deleteAction, &ObjectManager::DeleteSelection);
+  bind(undoAction, &ObjectManager::undoKey);
+  bind(rotateAction, &ObjectManager::gizmoToRotation);
+  bind(translateAction, &ObjectManager::gizmoToTranslation);
+}
+
+void ObjectManager::undoKey() { Undo(); }
+
+void ObjectManager::gizmoToRotation() {
+  if (auto* g = dynamic_cast<ObjectModifier*>(objectModifier.get())) g->SetToRotation();
+}
+
+void ObjectManager::gizmoToTranslation() {
+  if (auto* g = dynamic_cast<ObjectModifier*>(objectModifier.get())) g->SetToTranslation();
+}
+
+bool ObjectManager::EscapeSelection() {
+  const bool any = !selectedObjects.empty() || objectMenu || selectedObject;
+  if (any) ClearSelection();
+  return any;
 }
 
 // ---------------------------------------------------------------- registry
@@ -171,7 +209,8 @@ TemplateRef ObjectManager::templateFor(GeometryType kind) const {
 }
 
 void ObjectManager::AddObject(Node* n) {
-  if (!n || isRegistered(n)) return;
+  // A node already going (spawned and undone in one frame) must not come back in.
+  if (!n || isRegistered(n) || n->destroyPending()) return;
   if (Node* parent = spawnedObjectsParent.get()) n->setParent(parent, true);
   objectsInScene.push_back(n->ref());
   if (ViewOptions* vo = viewOf(n))
@@ -220,7 +259,9 @@ Node* ObjectManager::SpawnKind(int kind) {
   record.position = eye + heading * 5.0f + side * (1.5f * slot);
   record.position.y = std::max(eye.y - 0.6f, 0.6f);
   record.rotation = lookRotation(-heading, kUp);
-  return spawnChecked(record, LineValues{}, true);
+  Node* made = spawnChecked(record, LineValues{}, true);
+  if (made) history_.recordSpawn(*made);
+  return made;
 }
 
 Node* ObjectManager::spawnChecked(const SceneObject& record, const LineValues& values, bool keepLook) {
@@ -326,12 +367,25 @@ void ObjectManager::SelectObject(Node* n, const InteractorInfo* interactor) {
     UnselectAll();
     selectedObjects.push_back(n->ref());
     interactorOfLastInteraction = interactor ? interactor->source : Ref<Component>();
+    // The mouse edits through the gizmo: it takes the object it activates.
+    if (!interactor) assignGizmo(n);
   } else if (std::none_of(selectedObjects.begin(), selectedObjects.end(), [&](const Ref<Node>& r) { return r.get() == n; })) {
     // Activated again after UnselectAll: listed again, so the next UnselectAll
     // un-highlights it and takes it back from the ray-ignoring layer.
     selectedObjects.push_back(n->ref());
   }
   showObjectMenu(*n, pose);
+}
+
+void ObjectManager::assignGizmo(Node* n) {
+  if (!n) return;
+  selectedObject = n->ref();
+  if (auto* gizmo = offered<GizmoControl>(objectModifier)) gizmo->SetObjectToModify(n);
+  if (Node* g = selectedObjectModifier.get()) {
+    g->setPosition(n->position());
+    g->setRotation(n->rotation());
+    g->setActive(true);
+  }
 }
 
 void ObjectManager::showObjectMenu(Node& n, const MenuPose& pose) {
@@ -447,6 +501,84 @@ void ObjectManager::SetPrefabIndex(int index) {
   if (auto* b = offered<SpawnButtons>(spawnPositioner)) b->SetToPrefab(index);
 }
 
+// ---------------------------------------------------------------- the learner's edits
+
+void ObjectManager::DeleteObject(Node* n) {
+  if (!n || !isRegistered(n)) return;
+  std::string problem;
+  SceneObject record = captureObject(*n, log(), &problem);
+  if (problem.empty()) history_.recordDelete(*n, std::move(record));
+  const bool wasActivated = activatedObject.get() == n;
+  DespawnObject(n);  // forgets it everywhere first: selection, gizmo, menu
+  if (Node* g = selectedObjectModifier.get())
+    if (!selectedObject) g->setActive(false);
+  if (wasActivated) UnselectAll();
+}
+
+void ObjectManager::DeleteSelection() {
+  if (Node* n = selectedObject.get()) return DeleteObject(n);
+  if (Node* n = activatedObject.get()) DeleteObject(n);
+}
+
+void ObjectManager::ClearSelection() {
+  UnselectAll();
+  selectedObject.reset();
+  if (auto* gizmo = offered<GizmoControl>(objectModifier)) {
+    gizmo->SetInDraggingMode(false);
+    gizmo->SetObjectToModify(nullptr);
+  }
+  if (Node* g = selectedObjectModifier.get()) g->setActive(false);
+}
+
+void ObjectManager::ColorObject(Node* n, Color c) {
+  ViewOptions* vo = viewOf(n);
+  if (!vo) return;
+  history_.recordColor(*n, vo->GetColor());
+  vo->SetColor(c);
+}
+
+void ObjectManager::recordSpawn(Node* n) {
+  if (n && isRegistered(n)) history_.recordSpawn(*n);
+}
+
+void ObjectManager::recordPose(Node* n, const Vec3& position, const Quat& rotation) {
+  if (n && isRegistered(n)) history_.recordPose(*n, position, rotation);
+}
+
+bool ObjectManager::Undo() {
+  while (auto e = history_.pop()) {
+    Node* n = e->subject ? e->subject->node.get() : nullptr;
+    switch (e->kind) {
+      case ObjectHistory::Kind::Pose:
+        if (!n) continue;
+        n->setPosition(e->position);
+        n->setRotation(e->rotation);
+        if (auto* body = n->getComponent<Rigidbody>()) body->setVelocity(Vec3(0));
+        if (selectedObject.get() == n) assignGizmo(n);  // the gizmo stays on the object
+        return true;
+      case ObjectHistory::Kind::Color:
+        if (!n) continue;
+        if (ViewOptions* vo = viewOf(n)) vo->SetColor(e->color);
+        return true;
+      case ObjectHistory::Kind::Spawn:
+        if (!n) continue;
+        DespawnObject(n);
+        if (Node* g = selectedObjectModifier.get())
+          if (!selectedObject) g->setActive(false);
+        return true;
+      case ObjectHistory::Kind::Delete: {
+        std::string error;
+        auto values = parseValues(e->record.objectsValuesString, e->record.geometryType == GeometryType::Line3D, &error);
+        Node* back = values ? spawnChecked(e->record, *values) : nullptr;
+        if (!back) continue;
+        history_.rebind(*e, *back);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- dump
 
 nlohmann::json ObjectManager::objectsState() const {
@@ -474,6 +606,8 @@ nlohmann::json ObjectManager::objectsState() const {
     o["useGravity"] = body ? body->useGravity : false;
     auto* grab = n->getComponent<XRMyGrabInteractable>();
     o["isLocked"] = grab ? !grab->isSelectable : (vo ? !vo->isGrabable : true);
+    o["sketchvisible"] = vo ? vo->sketchvisible : false;
+    o["showShadowCatcher"] = vo ? vo->showShadowCatcher : false;
     if (kind == GeometryType::Line3D)
       if (auto* line = n->getComponentInChildren<LineRenderer>(true)) o["points"] = line->positions.size();
     list.push_back(std::move(o));
@@ -495,6 +629,7 @@ nlohmann::json ObjectManager::selectionState() const {
   s["selectedObjects"] = std::move(sel);
   s["objectMenuOpen"] = static_cast<bool>(objectMenu);
   s["loading"] = loading_;
+  s["undoSteps"] = history_.size();
   return s;
 }
 
@@ -546,6 +681,10 @@ void registerObjectManager(Registry& r) {
       .setting("onLoaded", &ObjectManager::onLoaded)
       .setting("onLoadFailed", &ObjectManager::onLoadFailed)
       .setting("onSlotEmpty", &ObjectManager::onSlotEmpty)
+      .setting("deleteAction", &ObjectManager::deleteAction)
+      .setting("undoAction", &ObjectManager::undoAction)
+      .setting("rotateAction", &ObjectManager::rotateAction)
+      .setting("translateAction", &ObjectManager::translateAction)
       .opFn("AddObject", [](ObjectManager& m, Ref<Node> n) { m.AddObject(n.get()); })
       .opFn("SpawnKind", [](ObjectManager& m, int kind) { m.SpawnKind(kind); })
       .opFn("DespawnObject", [](ObjectManager& m, Ref<Node> n) { m.DespawnObject(n.get()); })
@@ -564,7 +703,11 @@ void registerObjectManager(Registry& r) {
       .op("SaveAs", &ObjectManager::SaveAs)
       .op("LoadFrom", &ObjectManager::LoadFrom)
       .op("DeleteNumber", &ObjectManager::DeleteNumber)
-      .op("AlignToFluchtpunkt", &ObjectManager::AlignToFluchtpunkt);
+      .op("AlignToFluchtpunkt", &ObjectManager::AlignToFluchtpunkt)
+      .opFn("DeleteObject", [](ObjectManager& m, Ref<Node> n) { m.DeleteObject(n.get()); })
+      .op("DeleteSelection", &ObjectManager::DeleteSelection)
+      .op("ClearSelection", &ObjectManager::ClearSelection)
+      .opFn("Undo", [](ObjectManager& m) { m.Undo(); });
 }
 
 }  // namespace fp

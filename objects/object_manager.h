@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "course/selection_escape.h"
 #include "course/types.h"
 #include "frame/aid_links.h"
 #include "objects/interaction.h"
+#include "objects/object_history.h"
 #include "objects/save_records.h"
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
@@ -49,7 +51,7 @@ struct MenuPose {
   Quat rotation{1, 0, 0, 0};
 };
 
-class ObjectManager : public Component, public MarkerRefresh {
+class ObjectManager : public Component, public MarkerRefresh, public SelectionEscape {
  public:
   // ---- settings and state (defaults as a fresh component sets them)
   Ref<UiText> debugText;  // shows the last saved scene text
@@ -94,6 +96,12 @@ class ObjectManager : public Component, public MarkerRefresh {
   // The learner's notice of a slot operation, with the slot's number: the scene shows
   // what happened, since a save that did not reach the store must not look like one that did.
   Event<int> onSaved, onSaveFailed, onLoaded, onLoadFailed, onSlotEmpty;
+  // The desktop's editing keys: delete the selected object, and undo.
+  InputActionReference deleteAction{"MyInputActions", "Player", "Delete"};
+  InputActionReference undoAction{"MyXRI Input Actions", "Desktop", "Undo"};
+  // The gizmo's two modes: turning and moving.
+  InputActionReference rotateAction{"MyInputActions", "Player", "SwitchToRotation"};
+  InputActionReference translateAction{"MyInputActions", "Player", "SwitchToTranslation"};
 
   ObjectManager();
 
@@ -151,6 +159,27 @@ class ObjectManager : public Component, public MarkerRefresh {
   void DeleteNumber(int i);
   bool loading() const { return loading_; }
 
+  // ---- the learner's edits, undoable (the last ObjectHistory::kSteps of them)
+  // Deletes an object as the learner does (object menu, Delete key): nothing keeps
+  // pointing at it afterwards (selection, gizmo, menu), and Undo brings it back.
+  void DeleteObject(Node* n);
+  // Deletes the selected object, else the activated one (the Delete key).
+  void DeleteSelection();
+  // Clears the selection, closes the menu and lets go of the gizmo (Esc).
+  void ClearSelection();
+  // Colours an object (ViewOptions.SetColor) and remembers its colour before.
+  void ColorObject(Node* n, Color c);
+  // An object the learner made by other means (a tool, the inventory), so Undo can take it back.
+  void recordSpawn(Node* n);
+  // A move or turn that has ended: the object's pose before it.
+  void recordPose(Node* n, const Vec3& position, const Quat& rotation);
+  // Takes back the newest edit whose object still exists (or was deleted); false when
+  // there is none.
+  bool Undo();
+  // Esc: clears a selection when there is one (true), else leaves the key to the main menu.
+  bool EscapeSelection() override;
+  const ObjectHistory& history() const { return history_; }
+
   // ---- input
   // The asset to bind the hands' "Activate" from (tests, tools); else the input system's.
   void setActionAsset(std::shared_ptr<InputActionAsset> asset) { asset_ = std::move(asset); }
@@ -173,7 +202,12 @@ class ObjectManager : public Component, public MarkerRefresh {
   bool sketchShown();
   void bindHands();
   void bindMouse();
+  void bindEditKeys();
+  void undoKey();
+  void gizmoToRotation();
+  void gizmoToTranslation();
   void showObjectMenu(Node& n, const MenuPose& pose);
+  void assignGizmo(Node* n);
   void destroyMenu();
   void forget(Node* n);
   void releaseUnused();
@@ -190,6 +224,8 @@ class ObjectManager : public Component, public MarkerRefresh {
   Ref<Component> interactorOfLastInteraction;
   std::shared_ptr<InputActionAsset> asset_;
   std::vector<Subscription> inputSubscriptions_;
+  ObjectHistory history_;
+  std::vector<std::shared_ptr<InputActionAsset>> keptAssets_;
   bool loading_ = false;
   std::optional<bool> sketchStyle_;  // the last SetSketchStyle; none until the learner chooses
   bool mouseWasDown_ = false;

@@ -131,6 +131,7 @@ Task ObjectManager::fadeIn(int i) {
     else onLoadFailed.invoke(i);
   } else {
     DespawnAllObjects();
+    history_.clear();  // the edits were of the objects just replaced
     myScene = std::move(parsed->scene);
     if (Node* rig = XRRig.get()) {
       rig->setPosition(myScene.PlayerPos);

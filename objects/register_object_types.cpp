@@ -7,6 +7,10 @@
 #include "objects/slot_notice.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
+#include "objects/axis_limiter.h"
+#include "objects/object_menu.h"
+#include "objects/object_menu_manager.h"
+#include "objects/object_modifier.h"
 
 namespace fp {
 
@@ -18,6 +22,10 @@ void registerObjectTypes(Registry& r) {
   registerLine3D(r);
   registerChangeMaterials(r);
   registerSlotNotice(r);
+  registerObjectMenu(r);
+  registerObjectMenuManager(r);
+  registerObjectModifier(r);
+  registerAxisLimiter(r);
 }
 
 }  // namespace fp

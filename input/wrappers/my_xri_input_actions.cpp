@@ -78,6 +78,7 @@ MyXRIInputActions::MyXRIInputActions(InputSystem& system) : InputActionsWrapper(
   Desktop.Help = action(Desktop, "Help");
   Desktop.Perspective = action(Desktop, "Perspective");
   Desktop.Inventory = action(Desktop, "Inventory");
+  Desktop.Undo = action(Desktop, "Undo");
 }
 
 void MyXRIInputActions::XRIHMDActions::SetCallbacks(IXRIHMDActions* instance) {
@@ -176,6 +177,7 @@ void MyXRIInputActions::DesktopActions::SetCallbacks(IDesktopActions* instance) 
   bindCallbacks(Help, [instance](const InputCallbackContext& c) { instance->OnHelp(c); });
   bindCallbacks(Perspective, [instance](const InputCallbackContext& c) { instance->OnPerspective(c); });
   bindCallbacks(Inventory, [instance](const InputCallbackContext& c) { instance->OnInventory(c); });
+  bindCallbacks(Undo, [instance](const InputCallbackContext& c) { instance->OnUndo(c); });
 }
 
 }  // namespace fp

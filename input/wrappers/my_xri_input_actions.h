@@ -206,6 +206,7 @@ class MyXRIInputActions : public InputActionsWrapper {
     virtual void OnHelp(const InputCallbackContext& context) = 0;
     virtual void OnPerspective(const InputCallbackContext& context) = 0;
     virtual void OnInventory(const InputCallbackContext& context) = 0;
+    virtual void OnUndo(const InputCallbackContext& context) = 0;
   };
   class DesktopActions : public InputMapAccessor {
    public:
@@ -217,6 +218,7 @@ class MyXRIInputActions : public InputActionsWrapper {
     InputAction* Help = nullptr;  // "Help"
     InputAction* Perspective = nullptr;  // "Perspective"
     InputAction* Inventory = nullptr;  // "Inventory"
+    InputAction* Undo = nullptr;  // "Undo"
     // Replaces the callback object: the previous one is unsubscribed from every action,
     // the new one (unless nullptr) subscribed to started, performed and canceled.
     void SetCallbacks(IDesktopActions* instance);

@@ -65,6 +65,8 @@ TEST_P(DesktopWindows, TabOpensTheHelpWithTheKeysAndTheMouse) {
   EXPECT_TRUE(shown(*run.dump, "Windows/Help Window/Help Content"));
   EXPECT_TRUE(helpLists(*run.dump, "Tab", "Help (this window)"));
   EXPECT_TRUE(helpLists(*run.dump, "Alt+Q", "Quit"));
+  EXPECT_TRUE(helpLists(*run.dump, "Ctrl+Z", "Undo"));
+  EXPECT_TRUE(helpLists(*run.dump, "Esc", "Clear the selection, else main menu"));
   EXPECT_TRUE(helpLists(*run.dump, "right mouse button + drag", "Turn the view"));
   EXPECT_FALSE(helpLists(*run.dump, "left menu button", "Help (this window)"));
   EXPECT_TRUE(panel(run.picture->pixel(640, 500)));

@@ -43,7 +43,7 @@ TEST_F(ServiceFixture, WrappersFindEverything) {
   EXPECT_TRUE(xri.Contains(xri.Desktop.Quit));
   EXPECT_FALSE(xri.Contains(my.Player.Select));
   EXPECT_EQ(xri.FindAction("Desktop/Help"), xri.Desktop.Help);
-  EXPECT_EQ(xri.actions().size(), 2u + 24 + 23 + 3 + 8 + 8);
+  EXPECT_EQ(xri.actions().size(), 2u + 24 + 23 + 3 + 8 + 9);
   EXPECT_TRUE(tw.log().lines().empty());
 }
 

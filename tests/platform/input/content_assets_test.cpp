@@ -28,7 +28,7 @@ TEST(ContentAssets, AllFiveLoadWithTheirMaps) {
   ContentRig rig;
   const std::map<std::string, std::vector<std::pair<std::string, size_t>>> expected = {
       {"MyXRI Input Actions",
-       {{"XRI HMD", 2}, {"XRI LeftHand", 24}, {"XRI RightHand", 23}, {"2DChar", 3}, {"XRI UI", 8}, {"Desktop", 8}}},
+       {{"XRI HMD", 2}, {"XRI LeftHand", 24}, {"XRI RightHand", 23}, {"2DChar", 3}, {"XRI UI", 8}, {"Desktop", 9}}},
       {"MyInputActions", {{"Player", 20}, {"PlayerMobile", 17}, {"UI", 7}, {"Builder", 2}, {"Player_Map", 1}}},
       {"InputActions",
        {{"LeftHand", 15}, {"RightHand", 15}, {"HMD", 2}, {"UI", 3}, {"Player_Map", 1}, {"Player", 7}}},
@@ -59,7 +59,7 @@ TEST(ContentAssets, SchemesAndDesktopOrder) {
   std::vector<std::string> desktop;
   for (const auto& a : xri->findActionMap("Desktop")->actions()) desktop.push_back(a->name());
   EXPECT_EQ(desktop, (std::vector<std::string>{"FarbperspektiveDesktop", "FileManagerDesktop", "LumoraDesktop", "Quit",
-                                               "MainMenu", "Help", "Perspective", "Inventory"}));
+                                               "MainMenu", "Help", "Perspective", "Inventory", "Undo"}));
   EXPECT_TRUE(rig.input.createAsset("MyInputActions")->controlSchemes().empty());
   ASSERT_EQ(rig.input.createAsset("InputActions")->controlSchemes().size(), 1u);
   EXPECT_EQ(rig.input.createAsset("InputActions")->controlSchemes()[0].name, "XR Usage");
@@ -215,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{key(Key::M, true), {"started", "performed"}}, {key(Key::M, false), {"canceled"}}}},
         ControlCase{"DrawLineHoldK", "MyInputActions", "Player/DrawLine", R::None,
                     {{key(Key::K, true), {"started"}}, {wait(0.5), {"performed"}}, {key(Key::K, false), {"canceled"}}}},
-        ControlCase{"SelectKeyZHold", "MyXRI Input Actions", "XRI RightHand/Select", R::None,
-                    {{key(Key::Z, true), {"started"}}, {wait(0.3), {}}, {key(Key::Z, false), {"canceled"}}}},
+        ControlCase{"SelectKeyBHold", "MyXRI Input Actions", "XRI RightHand/Select", R::None,
+                    {{key(Key::B, true), {"started"}}, {wait(0.3), {}}, {key(Key::B, false), {"canceled"}}}},
         ControlCase{"ArrowsMovement", "InputActions", "Player_Map/Movement", R::Vec2,
                     {{key(Key::LeftArrow, true), {"started(-1,0)", "performed(-1,0)"}},
                      {key(Key::LeftArrow, false), {"canceled(0,0)"}}}},
@@ -430,6 +430,10 @@ std::map<std::string, std::set<std::string>> keyMeanings(const ModeMaps& mode) {
     rig.sim.key(Key::LeftAlt, down);
     rig.sim.key(Key::Q, down);
   });
+  press("ctrl+z", [&](bool down) {
+    rig.sim.key(Key::LeftCtrl, down);
+    rig.sim.key(Key::Z, down);
+  });
   press("char/ü", [&](bool down) { rig.sim.keyTyping(U'ü', down); });
   return out;
 }
@@ -459,7 +463,7 @@ TEST(ContentAssets, TheKeyMapOfEachMode) {
       {"5", "MyXRI Input Actions|XRI LeftHand/DeleteTool"},
       {"f5", "MyXRI Input Actions|XRI LeftHand/DebugSave"},
       {"f9", "MyXRI Input Actions|XRI LeftHand/DebugLoad"},
-      {"z", "MyXRI Input Actions|XRI RightHand/Select"},
+      {"b", "MyXRI Input Actions|XRI RightHand/Select"},
       {"v", "MyXRI Input Actions|XRI RightHand/Activate"},
       {"n", "MyXRI Input Actions|XRI RightHand/Teleport Mode Activate"},
       {"char/ü", "MyXRI Input Actions|XRI RightHand/UseTool"},
@@ -480,7 +484,8 @@ TEST(ContentAssets, TheKeyMapOfEachMode) {
                               {"alt+q", "Desktop/Quit"},
                               {"escape", "Desktop/MainMenu"},
                               {"tab", "Desktop/Help"},
-                              {"x", "Desktop/Inventory"}})
+                              {"x", "Desktop/Inventory"},
+                              {"ctrl+z", "Desktop/Undo"}})
     flat[k] = "MyXRI Input Actions|" + v;
   auto player = [&](const std::string& map, bool walk) {
     M m = flat;

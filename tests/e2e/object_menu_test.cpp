@@ -1,0 +1,127 @@
+// The object menu and the gizmo in the running program, on the desktop: a box locked
+// through its menu and moved with the gizmo is saved, and comes back locked and moved.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/core/math.h"
+#include "tests/e2e/run_program.h"
+
+namespace fp::e2e {
+namespace {
+
+Vec3 vec(const nlohmann::json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
+
+// Where a world point shows on a screen of 1280 x 720, as the camera of `cameraPath`
+// (60 degrees high) sees it; origin bottom-left.
+Vec2 onScreen(const nlohmann::json& dump, const std::string& cameraPath, const Vec3& world) {
+  const auto* cam = findNode(dump, cameraPath);
+  EXPECT_NE(cam, nullptr) << cameraPath;
+  if (!cam) return {0, 0};
+  const Vec3 p = glm::inverse(quatFromEuler(vec((*cam)["rotation"]))) * (world - vec((*cam)["position"]));
+  const float t = std::tan(glm::radians(30.0f));
+  return {(p.x / (p.z * t * (1280.0f / 720.0f)) + 1) * 640, (p.y / (p.z * t) + 1) * 360};
+}
+
+const nlohmann::json* boxOf(const nlohmann::json& dump) {
+  for (const auto& o : dump["objectsInScene"])
+    if (o["path"] == "Objects/Box") return &o;
+  return nullptr;
+}
+
+TEST(ObjectMenuRun, ABoxLockedThroughItsMenuAndMovedWithTheGizmoIsSavedSo) {
+  ProgramRun r;
+  const std::vector<std::string> common = {"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "objects_demo"};
+  auto run = [&](const std::string& name, const std::string& script) {
+    auto args = common;
+    args.insert(args.end(), {"--input-script", r.write(name, script).string()});
+    const auto res = r.run(args);
+    EXPECT_EQ(res.exitCode, 0) << res.output;
+  };
+  const std::string grab = "ObjectMenu/Visible/Buttons/Button Grabbable/Canvas/Plate";
+  // Where the box, the gizmo and the menu stand once the box is activated.
+  run("probe.txt", "at 1.0 click Objects/Box\nat 1.2 dump " + r.file("probe.json").string() + "\nat 1.3 quit\n");
+  const auto probe = r.readJson("probe.json");
+  ASSERT_TRUE(probe);
+  const auto* tip = findNode(*probe, "ObjectModifier/Translation/X/Tip");
+  const auto* shaft = findNode(*probe, "ObjectModifier/Translation/X/Shaft");
+  ASSERT_TRUE(tip && shaft) << "no gizmo on the box";
+  ASSERT_NE(findNode(*probe, grab), nullptr) << "no menu on the box";
+  const auto* box0 = boxOf(*probe);
+  ASSERT_NE(box0, nullptr);
+  const Vec3 start = vec((*box0)["position"]);
+  // Press on the arrow's shaft, between the box and the tip, and drag along the arrow.
+  const Vec3 onShaft = 0.3f * vec((*shaft)["position"]) + 0.7f * vec((*tip)["position"]);
+  const Vec2 a = onScreen(*probe, "Desktop Rig/Desktop Camera", onShaft);
+  const Vec2 b = onScreen(*probe, "Desktop Rig/Desktop Camera", vec((*tip)["position"]));
+  const Vec2 dir = glm::normalize(b - a);
+  std::ostringstream s;
+  s << "at 1.0 click Objects/Box\n"
+    << "at 1.3 click " << grab << "\n"
+    << "at 1.5 mouse move " << a.x << " " << a.y << "\n"
+    << "at 1.6 mouse down left\n";
+  for (int i = 1; i <= 8; ++i) {
+    const Vec2 p = a + dir * (12.0f * static_cast<float>(i));
+    s << "at " << 1.6 + 0.04 * i << " mouse move " << p.x << " " << p.y << "\n";
+  }
+  s << "at 2.0 mouse up left\n"
+    << "at 2.2 screenshot " << r.file("moved.png").string() << "\n"
+    << "at 2.3 key down F5\nat 2.4 key up F5\n"
+    << "at 2.6 dump " << r.file("saved.json").string() << "\n"
+    << "at 2.7 quit\n";
+  run("edit.txt", s.str());
+  const auto saved = r.readJson("saved.json");
+  ASSERT_TRUE(saved);
+  const auto* box1 = boxOf(*saved);
+  ASSERT_NE(box1, nullptr);
+  EXPECT_EQ((*box1)["isLocked"], true) << box1->dump();
+  const Vec3 moved = vec((*box1)["position"]);
+  EXPECT_GT(glm::length(moved - start), 0.2f) << "the gizmo did not move the box";
+  EXPECT_NEAR(moved.y, start.y, 1e-3f);  // along its own x axis, which lies level
+  EXPECT_TRUE(logHas(*saved, "Init"));
+
+  run("load.txt", "at 0.5 key down F9\nat 0.6 key up F9\nat 2.5 dump " + r.file("loaded.json").string() +
+                      "\nat 2.6 quit\n");
+  const auto loaded = r.readJson("loaded.json");
+  ASSERT_TRUE(loaded);
+  bool found = false;
+  for (const auto& o : (*loaded)["objectsInScene"]) {
+    if (o["kind"] != "Box") continue;
+    if (glm::length(vec(o["position"]) - moved) > 0.02f) continue;
+    found = true;
+    EXPECT_EQ(o["isLocked"], true);
+  }
+  EXPECT_TRUE(found) << "no box where it was moved: " << (*loaded)["objectsInScene"].dump();
+}
+
+bool active(const nlohmann::json& dump, const std::string& path) {
+  const auto* n = findNode(dump, path);
+  return n && (*n)["active"].get<bool>();
+}
+
+// Esc lets go of a selected object first; the next Esc opens the main menu.
+TEST(ObjectMenuRun, EscClearsTheSelectionBeforeItOpensTheMainMenu) {
+  ProgramRun r;
+  std::ostringstream s;
+  s << "at 1.0 click Objects/Box\n"
+    << "at 1.2 key down Escape\nat 1.25 key up Escape\n"
+    << "at 1.4 dump " << r.file("first.json").string() << "\n"
+    << "at 1.5 key down Escape\nat 1.55 key up Escape\n"
+    << "at 1.7 dump " << r.file("second.json").string() << "\n"
+    << "at 1.8 quit\n";
+  const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "objects_demo",
+                          "--input-script", r.write("esc.txt", s.str()).string()});
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  const auto first = r.readJson("first.json");
+  const auto second = r.readJson("second.json");
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE((*first)["selection"]["selectedObjects"].empty());
+  EXPECT_EQ((*first)["selection"]["objectMenuOpen"], false);
+  EXPECT_FALSE(active(*first, "ObjectModifier"));
+  EXPECT_FALSE(active(*first, "Windows/Main Menu Dialog/Content"));
+  EXPECT_TRUE(active(*second, "Windows/Main Menu Dialog/Content"));
+}
+
+}  // namespace
+}  // namespace fp::e2e

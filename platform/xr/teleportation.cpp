@@ -10,6 +10,7 @@
 namespace fp {
 
 bool TeleportationProvider::queueTeleportRequest(const TeleportRequest& r) {
+  if (!isActiveAndEnabled()) return false;  // it would be carried out, stale, whenever it is enabled again
   if (!isFinite(r.destinationPosition) || !isFinite(r.destinationRotation)) {
     log().warning("XR: teleport to a destination that is not finite refused");
     return false;

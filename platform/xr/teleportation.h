@@ -36,7 +36,8 @@ class TeleportationProvider : public LocomotionProvider {
   Event<const TeleportRequest&> teleported;
 
   // Queues a request for the next update (a later request replaces an earlier one).
-  // Non-finite destinations are refused with a warning. A request made before the last
+  // Non-finite destinations are refused with a warning, and every request while the
+  // provider is disabled. A request made before the last
   // teleport (requestTime older than it) is dropped when it comes due: it aimed from
   // where the rig no longer stands.
   bool queueTeleportRequest(const TeleportRequest& request);

@@ -60,8 +60,9 @@ void XRRayInteractorToggle::onDisable() {
 void XRRayInteractorToggle::ActivateTeleport(bool started) { teleportEnabled = started; }
 
 void XRRayInteractorToggle::lateUpdate(float) {
-  XRRayInteractor* ray = teleportRay_.get();
-  if (!ray || ray->enabled() == teleportEnabled) return;
+  // Compared with the mode last switched to, not with the teleport ray's own switch: the
+  // teleport manager turns that same ray on and off in its handlers, before this runs.
+  if (applied_ == teleportEnabled) return;
   SetTeleportController(teleportEnabled);
   SetBaseController(!teleportEnabled);
 }
@@ -73,6 +74,7 @@ void XRRayInteractorToggle::switchController(XRController* c, XRRayInteractor* r
 }
 
 void XRRayInteractorToggle::SetTeleportController(bool on) {
+  applied_ = on;
   switchController(TeleportController.get(), teleportRay_.get(), teleportLine_.get(), on);
   if (on)
     if (auto* p = teleportationProvider.get()) p->setEnabled(true);

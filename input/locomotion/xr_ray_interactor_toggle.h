@@ -67,6 +67,7 @@ class XRRayInteractorToggle : public Component {
   Ref<XRInteractorLineVisual> teleportLine_, baseLine_, offHandLine_;
   std::shared_ptr<InputActionAsset> asset_;
   Subscription started_, canceled_;
+  bool applied_ = false;  // the teleport mode last switched to
 };
 
 void registerXRRayInteractorToggle(Registry& r);

@@ -303,6 +303,10 @@ TEST_F(Locomotion, AProviderDisabledMidMoveGivesTheRigBack) {
   grab->setEnabled(true);
   w.step();
   EXPECT_EQ(ends, 1) << "nothing held, nothing given back twice";
+  input->state.grabMove = false;
+  w.step();
+  grab->beginLocomotion.removeAllListeners();  // the counters end with this test
+  grab->endLocomotion.removeAllListeners();
 }
 
 TEST_F(Locomotion, ADisabledTeleportationProviderForgetsItsRequest) {

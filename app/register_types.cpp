@@ -4,6 +4,7 @@
 #include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
+#include "input/register_input_types.h"
 #include "lessons/register_lesson_types.h"
 #include "objects/register_object_types.h"
 #include "platform/core/registry.h"
@@ -34,6 +35,7 @@ void registerAllTypes(Registry& r) {
   registerAidTypes(r);
   registerToolTypes(r);
   registerWebstoreTypes(r);
+  registerCourseInputTypes(r);
 }
 
 }  // namespace fp::app

@@ -104,12 +104,20 @@ void TwoHandedGrabMoveProvider::update(float) {
   const Mode want = l && r ? Mode::Both : l ? Mode::Left : r ? Mode::Right : Mode::None;
   if (!rig) {
     mode_ = Mode::None;
+    releaseRig();
     return;
   }
   auto local = [&](XRController* c) { return rig->inverseTransformPoint(c->node()->position()); };
   if (want != mode_) {
     mode_ = want;
-    if (want == Mode::None) return;
+    if (want == Mode::None) {
+      releaseRig();
+      return;
+    }
+    if (!holdRig()) {
+      mode_ = Mode::None;  // another provider moves the rig: try again next frame
+      return;
+    }
     start_.originPos = rig->position();
     start_.originRot = rig->rotation();
     start_.originScale = rig->localScale().x;

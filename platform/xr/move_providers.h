@@ -2,7 +2,8 @@
 // hands' move sticks, on the ground with gravity or flying freely;
 // TwoHandedGrabMoveProvider moves it as if the hands pulled the world while holding their
 // grab-move buttons: one hand drags, two hands also turn (about up) and scale the rig
-// (spreading the hands makes the rig smaller, so the world looks bigger).
+// (spreading the hands makes the rig smaller, so the world looks bigger). A grab holds
+// the rig from its start to its release, since it drags the rig from where it started.
 //
 // Without a character body the rig does not collide with walls. With gravity it falls
 // onto the colliders below it (not its own) and stands on them; with nothing below it
@@ -62,7 +63,10 @@ class TwoHandedGrabMoveProvider : public LocomotionProvider {
 
  protected:
   void update(float dt) override;
-  void onDisable() override { mode_ = Mode::None; }
+  void onDisable() override {
+    mode_ = Mode::None;
+    LocomotionProvider::onDisable();
+  }
 
  private:
   enum class Mode { None, Left, Right, Both };

@@ -10,6 +10,7 @@
 namespace fp {
 
 bool TeleportationProvider::queueTeleportRequest(const TeleportRequest& r) {
+  if (!isActiveAndEnabled()) return false;  // it would be carried out, stale, whenever it is enabled again
   if (!isFinite(r.destinationPosition) || !isFinite(r.destinationRotation)) {
     log().warning("XR: teleport to a destination that is not finite refused");
     return false;
@@ -20,9 +21,19 @@ bool TeleportationProvider::queueTeleportRequest(const TeleportRequest& r) {
 
 void TeleportationProvider::update(float) { applyPending(); }
 
+void TeleportationProvider::onDisable() {
+  pending_.reset();
+  LocomotionProvider::onDisable();
+}
+
 void TeleportationProvider::applyPending() {
   if (!pending_ || !isActiveAndEnabled()) return;
   const TeleportRequest r = *pending_;
+  if (r.requestTime < lastTeleport_) {
+    pending_.reset();
+    log().info("XR: teleport request older than the last teleport dropped");
+    return;
+  }
   const bool done = withRig([&](XROrigin& o) {
     const Vec3 up = r.destinationRotation * kUp;
     switch (r.matchOrientation) {
@@ -37,6 +48,7 @@ void TeleportationProvider::applyPending() {
   });
   if (done) {
     pending_.reset();
+    lastTeleport_ = world() ? world()->time() : 0;
     teleported.invoke(r);
   }
 }

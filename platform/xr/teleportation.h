@@ -8,6 +8,7 @@
 // Main thread only.
 #pragma once
 
+#include <limits>
 #include <optional>
 
 #include "platform/core/math.h"
@@ -35,17 +36,25 @@ class TeleportationProvider : public LocomotionProvider {
   Event<const TeleportRequest&> teleported;
 
   // Queues a request for the next update (a later request replaces an earlier one).
-  // Non-finite destinations are refused with a warning.
+  // Non-finite destinations are refused with a warning, and every request while the
+  // provider is disabled. A request made before the last
+  // teleport (requestTime older than it) is dropped when it comes due: it aimed from
+  // where the rig no longer stands.
   bool queueTeleportRequest(const TeleportRequest& request);
   bool hasPendingRequest() const { return pending_.has_value(); }
   // Carries out the pending request now (the update does the same each frame).
   void applyPending();
+  // The world time of the last teleport carried out (-infinity before the first).
+  double lastTeleportTime() const { return lastTeleport_; }
 
  protected:
   void update(float dt) override;
+  // A disabled provider forgets its pending request and gives the rig back.
+  void onDisable() override;
 
  private:
   std::optional<TeleportRequest> pending_;
+  double lastTeleport_ = -std::numeric_limits<double>::infinity();
 };
 
 enum class TeleportTrigger { OnSelectExited = 0, OnSelectEntered = 1, OnActivated = 2, OnDeactivated = 3 };

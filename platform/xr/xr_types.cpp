@@ -126,7 +126,7 @@ void registerXrTypes(Registry& r) {
       .setting("beginLocomotion", &LocomotionProvider::beginLocomotion)
       .setting("endLocomotion", &LocomotionProvider::endLocomotion)
       .opFn("SetEnabled", [](LocomotionProvider& p, bool on) { p.setEnabled(on); });
-  r.add<TeleportationProvider, LocomotionProvider>("TeleportationProvider");
+  r.add<TeleportationProvider, LocomotionProvider>("TeleportationProvider").setting("teleported", &TeleportationProvider::teleported);
   r.add<SnapTurnProvider, LocomotionProvider>("SnapTurnProvider")
       .setting("leftHandController", &SnapTurnProvider::leftHandController)
       .setting("rightHandController", &SnapTurnProvider::rightHandController)

@@ -26,6 +26,7 @@
 #include "tests/support/test_world.h"
 #include "ui/register_course_ui_types.h"
 #include "webstore/register_webstore_types.h"
+#include "input/register_input_types.h"
 
 namespace fp::test {
 namespace {
@@ -63,6 +64,7 @@ struct StartSceneFixture : ::testing::Test {
     // A scene loaded again from its file (the main-menu dialog) is loaded whole.
     registerPhysicsTypes(r);
     registerXrTypes(r);
+    registerCourseInputTypes(r);  // the headset rig's locomotion
     input = &tw->addService(std::make_unique<InputService>(tw.world()));
   }
 

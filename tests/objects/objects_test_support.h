@@ -38,6 +38,7 @@
 #include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
 #include "webstore/register_webstore_types.h"
+#include "input/register_input_types.h"
 
 namespace fp::test {
 
@@ -100,6 +101,7 @@ struct ObjectsWorld {
     registerAidTypes(r);
     registerToolTypes(r);  // the demo scene's tool hosts
     registerWebstoreTypes(r);  // the scene's windows
+    registerCourseInputTypes(r);  // the headset rig's locomotion
     r.add<FakeObjectMenu>("FakeObjectMenu");
     r.add<FakeGizmo>("FakeGizmo");
     r.add<FakeHand>("FakeHand");

@@ -79,6 +79,7 @@ TEST_F(Locomotion, TeleportRequestsTurnAsTheirOrientationMatchingSays) {
     r.destinationPosition = {2, 0, -3};
     r.destinationRotation = c.rotation;
     r.matchOrientation = c.mode;
+    r.requestTime = w->time();  // made now, after the teleport before
     ASSERT_TRUE(teleport->queueTeleportRequest(r));
     w.step();
     EXPECT_FALSE(teleport->hasPendingRequest());
@@ -236,6 +237,88 @@ TEST_F(Locomotion, ControllerManagerSwitchesToTheTeleportRayAndBack) {
   EXPECT_FALSE(mgr->teleportMode());
   EXPECT_TRUE(ray->enabled());
   EXPECT_FALSE(tp->activeSelf());
+}
+
+TEST_F(Locomotion, ARequestMadeBeforeTheLastTeleportIsDropped) {
+  TeleportRequest early;
+  early.destinationPosition = {4, 0, 4};
+  early.requestTime = w->time();
+  w.step();
+  TeleportRequest now;
+  now.destinationPosition = {2, 0, 0};
+  now.requestTime = w->time();
+  ASSERT_TRUE(teleport->queueTeleportRequest(now));
+  w.step();
+  expectNear(origin->cameraFloorWorldPosition(), {2, 0, 0});
+  const double at = teleport->lastTeleportTime();
+  EXPECT_GE(at, now.requestTime);
+
+  ASSERT_TRUE(teleport->queueTeleportRequest(early));  // aimed before the teleport
+  w.step();
+  EXPECT_FALSE(teleport->hasPendingRequest());
+  expectNear(origin->cameraFloorWorldPosition(), {2, 0, 0});
+  EXPECT_TRUE(w.log().contains("older than the last teleport"));
+  EXPECT_EQ(teleport->lastTeleportTime(), at);
+
+  TeleportRequest same = now;  // made at the very time of the last teleport: still fresh
+  same.destinationPosition = {-1, 0, 1};
+  same.requestTime = at;
+  ASSERT_TRUE(teleport->queueTeleportRequest(same));
+  w.step();
+  expectNear(origin->cameraFloorWorldPosition(), {-1, 0, 1});
+}
+
+TEST_F(Locomotion, AProviderDisabledMidMoveGivesTheRigBack) {
+  auto* grab = rig->addComponent<TwoHandedGrabMoveProvider>();
+  grab->rightHandController = controller->refAs<XRController>();
+  int begins = 0, ends = 0;
+  grab->beginLocomotion.addListener([&] { ++begins; });
+  grab->endLocomotion.addListener([&] { ++ends; });
+  input->state.grabMove = true;
+  w.step();
+  EXPECT_TRUE(grab->holdingRig());
+  EXPECT_TRUE(system->busy()) << "a grab holds the rig from start to release";
+  EXPECT_EQ(begins, 1);
+
+  // While the grab holds the rig, a teleport waits.
+  TeleportRequest r;
+  r.destinationPosition = {3, 0, 3};
+  r.requestTime = w->time();
+  ASSERT_TRUE(teleport->queueTeleportRequest(r));
+  w.step();
+  EXPECT_TRUE(teleport->hasPendingRequest());
+
+  grab->setEnabled(false);  // still gripping
+  EXPECT_FALSE(system->busy());
+  EXPECT_FALSE(grab->holdingRig());
+  EXPECT_EQ(ends, 1);
+  w.step();
+  expectNear(origin->cameraFloorWorldPosition(), {3, 0, 3});
+
+  auto* turn = rig->addComponent<ContinuousTurnProvider>();
+  turn->rightHandController = controller->refAs<XRController>();
+  input->state.turn = {1, 0};
+  w.step(3);
+  EXPECT_GT(std::abs(headYaw()), 1.0f) << "the others move the rig again";
+  grab->setEnabled(true);
+  w.step();
+  EXPECT_EQ(ends, 1) << "nothing held, nothing given back twice";
+  input->state.grabMove = false;
+  w.step();
+  grab->beginLocomotion.removeAllListeners();  // the counters end with this test
+  grab->endLocomotion.removeAllListeners();
+}
+
+TEST_F(Locomotion, ADisabledTeleportationProviderForgetsItsRequest) {
+  TeleportRequest r;
+  r.destinationPosition = {3, 0, 3};
+  r.requestTime = w->time();
+  ASSERT_TRUE(teleport->queueTeleportRequest(r));
+  teleport->setEnabled(false);
+  EXPECT_FALSE(teleport->hasPendingRequest());
+  teleport->setEnabled(true);
+  w.step();
+  expectNear(origin->cameraFloorWorldPosition(), {0, 0, 0});
 }
 
 }  // namespace

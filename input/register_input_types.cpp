@@ -1,0 +1,23 @@
+#include "input/register_input_types.h"
+
+#include "input/locomotion/sphere_line_cast.h"
+#include "input/locomotion/switch_xr_locomotion.h"
+#include "input/locomotion/teleport_targeting.h"
+#include "input/locomotion/teleportation_manager.h"
+#include "input/locomotion/xr_input_general_manager.h"
+#include "input/locomotion/xr_ray_interactor_toggle.h"
+#include "input/locomotion/xr_scale_visuals.h"
+
+namespace fp {
+
+void registerCourseInputTypes(Registry& r) {
+  registerTeleportTargeting(r);
+  registerTeleportationManagers(r);
+  registerXRRayInteractorToggle(r);
+  registerSwitchXRLocomotion(r);
+  registerXRScaleVisuals(r);
+  registerSphereLineCast(r);
+  registerXRInputGeneralManager(r);
+}
+
+}  // namespace fp

@@ -20,6 +20,13 @@ void ColorTool::onCreate() {
   SetColor(color);
 }
 
+void ColorTool::onStart() {
+  // A palette built into the template would move with the pencil and so never be in its
+  // ray: it is set down where it stands (it still goes with the tool). Not while the
+  // tool is being made: its nodes are still being brought to life then.
+  if (Node* p = Palette.get(); p && node() && node()->isAncestorOf(p)) p->setParent(nullptr, true);
+}
+
 void ColorTool::SetColor(Color c) { setColorShowingHue(c, hueFor(c)); }
 
 void ColorTool::setColorShowingHue(const Color& c, float hue) {

@@ -1,7 +1,8 @@
 // ColorTool: the older single-hand colouring tool, palette and pencil tip in one. Its
 // trigger colours the placed object its ray hits with the tool's colour; on its own
 // palette the hue strip only redraws the square for the picked hue (the colour stays),
-// and the square sets the colour to the picked pixel. No sound, no events.
+// and the square sets the colour to the picked pixel. No sound, no events. A palette
+// that is part of the tool's template is set down in the scene when the tool starts.
 // Main thread only.
 #pragma once
 
@@ -27,6 +28,7 @@ class ColorTool : public PaletteSurfaces {
 
  protected:
   void onCreate() override;
+  void onStart() override;
 
  private:
   void setColorShowingHue(const Color& c, float hue);

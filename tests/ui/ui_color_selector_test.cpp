@@ -175,3 +175,42 @@ TEST_F(ChooserFixture, ClosingDropsTheListenerAndOpeningShowsTheChooser) {
 
 }  // namespace
 }  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+// The chooser as the windows get it, from its template: opened on a colour, its ring
+// built, and a slider moved by the learner reaching the listener through the scene's
+// binding.
+TEST(ColorSelectorTemplate, OpensBuildsItsRingAndItsSlidersPickColours) {
+  TestWorld tw;
+  registerCourseTypes(tw->registry());
+  registerUiTypes(tw->registry());
+  registerCourseUiTypes(tw->registry());
+  std::string err;
+  auto t = tw->assets().templateFile("ColorSelector", &err);
+  ASSERT_TRUE(t) << err;
+  Node* n = tw->instantiate(*t, nullptr);
+  ASSERT_NE(n, nullptr);
+  tw.step();
+  EXPECT_FALSE(n->activeSelf()) << "starts closed";
+  auto* chooser = n->getComponent<UIColorSelector>();
+  ASSERT_NE(chooser, nullptr);
+  std::vector<Color> heard;
+  chooser->SetStartColor({0.2f, 0.4f, 0.6f, 1});
+  chooser->onColorPicked.addListener([&](Color c) { heard.push_back(c); });
+  tw.step();
+  EXPECT_TRUE(n->activeSelf());
+  EXPECT_EQ(chooser->images.size(), 12u);
+  EXPECT_EQ(tw.warnings(""), 0u);
+  Slider* red = chooser->RSlider->slider.get();
+  ASSERT_NE(red, nullptr);
+  EXPECT_NEAR(red->value, 20, 1e-3f);
+  red->SetValue(50);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(std::abs(heard[0].r - 0.5f) < 1e-5f && heard[0].g == 0.4f && heard[0].b == 0.6f);
+  EXPECT_EQ(chooser->choseColor->color, heard[0]);
+}
+
+}  // namespace
+}  // namespace fp::test

@@ -1,8 +1,11 @@
 #include "tools/register_tool_types.h"
 
 #include "tools/add_offhand_tool.h"
+#include "tools/color_pencil_tool.h"
+#include "tools/color_tool.h"
 #include "tools/digital_tool.h"
 #include "tools/draw_tool.h"
+#include "tools/palette_tool.h"
 #include "tools/tool_handler.h"
 
 namespace fp {
@@ -12,6 +15,9 @@ void registerToolTypes(Registry& r) {
   registerDrawTool(r);
   registerAddOffhandTool(r);
   registerToolHandler(r);
+  registerPaletteTool(r);
+  registerColorPencilTool(r);
+  registerColorTool(r);
 }
 
 }  // namespace fp

@@ -16,6 +16,7 @@
 #include "ui/ui_slider_with_text.h"
 #include "ui/window_draggable.h"
 #include "ui/register_world_space_helpers.h"
+#include "ui/ui_color_selector.h"
 
 namespace fp {
 
@@ -36,6 +37,7 @@ void registerCourseUiTypes(Registry& r) {
   registerMenuItem(r);
   registerMenuDot(r);
   registerXRHandMenu(r);
+  registerUIColorSelector(r);
 }
 
 }  // namespace fp

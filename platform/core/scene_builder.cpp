@@ -285,7 +285,10 @@ nlohmann::json nodeJson(const Node& n, CopyNames& names, Log& log) {
     }
     nlohmann::json cj{{"type", ti->name}};
     if (!c->enabled()) cj["enabled"] = false;
-    for (const SettingInfo* s : ti->allSettings()) cj[s->name] = s->write(*c, names);
+    // "type" names the component; a setting of that name (an image's kind) cannot travel
+    // in the file and must not take its place.
+    for (const SettingInfo* s : ti->allSettings())
+      if (s->name != "type") cj[s->name] = s->write(*c, names);
     comps.push_back(std::move(cj));
   }
   j["components"] = std::move(comps);

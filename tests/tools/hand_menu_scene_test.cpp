@@ -16,7 +16,9 @@
 #include "platform/ui/ui_text.h"
 #include "platform/xr/render_mesh_source.h"
 #include "tests/support/test_world.h"
+#include "tools/color_pencil_tool.h"
 #include "tools/digital_tool.h"
+#include "tools/palette_tool.h"
 #include "tools/tool_handler.h"
 #include "ui/generic_window.h"
 #include "ui/menu_dot.h"
@@ -191,6 +193,26 @@ TEST(HandMenuScene, InTheHeadsetTheSpawnButtonsStandInTheWorld) {
     auto* canvas = s.tw->find("Spawn Bar")->getComponent<Canvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->isScreenSpace(), mode != MyDeviceType::XR);
+  }
+}
+
+// The colour entry in both scenes: the pencil in the choosing hand, its palette in the
+// other, linked so that the palette's colour shows on the pencil's tip.
+TEST(HandMenuScene, TheColourEntryPutsThePencilInThisHandAndThePaletteInTheOther) {
+  for (const char* scene : {"lesson_intro", "objects_demo"}) {
+    SCOPED_TRACE(scene);
+    HeadsetScene s(scene);
+    s.choose("Right", "Colour");
+    auto* pencil = dynamic_cast<ColorPencilTool*>(s.host("Right").heldTool());
+    ASSERT_NE(pencil, nullptr);
+    auto* palette = dynamic_cast<PaletteTool*>(s.host("Left").heldTool());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(pencil->palette.get(), palette);
+    palette->SetColor({0, 0, 1, 1});
+    EXPECT_EQ(pencil->color, Color(0, 0, 1, 1));
+    s.button("Right", XrControl::Trigger, true);
+    EXPECT_EQ(s.tw.log().count("ColorTool"), 1u);
+    s.button("Right", XrControl::Trigger, false);
   }
 }
 

@@ -1,6 +1,7 @@
 // UI built from a scene file, the way the course's scenes describe their windows.
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "platform/core/registry.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -84,6 +85,26 @@ TEST_F(SceneFileTest, BadUiSettingsAreRejectedWithTheirPlace) {
   ASSERT_TRUE(err);
   EXPECT_NE(err->message().find("Sideways"), std::string::npos);
   EXPECT_NE(err->message().find("horizontalAlignment"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+// An image's own setting "type" (its kind) must not stand in for the component's type
+// when a live node is copied.
+TEST_F(SceneFileTest, ALiveCopyOfAnImageIsMade) {
+  Node* dot = tw->createNode("Dot");
+  dot->addComponent<RectTransform>();
+  dot->addComponent<UiImage>()->color = {0.2f, 0.4f, 0.6f, 1};
+  dot->addComponent<Button>();
+  Node* copy = tw->instantiate(*dot, nullptr);
+  ASSERT_NE(copy, nullptr) << (tw.log().lines().empty() ? std::string() : tw.log().lines().back().text);
+  ASSERT_NE(copy->getComponent<UiImage>(), nullptr);
+  EXPECT_EQ(copy->getComponent<UiImage>()->color, Color(0.2f, 0.4f, 0.6f, 1));
+  EXPECT_NE(copy->getComponent<Button>(), nullptr);
 }
 
 }  // namespace

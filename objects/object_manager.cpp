@@ -533,7 +533,8 @@ void ObjectManager::ClearSelection() {
 void ObjectManager::ColorObject(Node* n, Color c) {
   ViewOptions* vo = viewOf(n);
   if (!vo) return;
-  history_.recordColor(*n, vo->GetColor());
+  // The same colour again is no change to undo.
+  if (const Color before = vo->GetColor(); before != c) history_.recordColor(*n, before);
   vo->SetColor(c);
 }
 

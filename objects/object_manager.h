@@ -167,7 +167,8 @@ class ObjectManager : public Component, public MarkerRefresh, public SelectionEs
   void DeleteSelection();
   // Clears the selection, closes the menu and lets go of the gizmo (Esc).
   void ClearSelection();
-  // Colours an object (ViewOptions.SetColor) and remembers its colour before.
+  // Colours an object (ViewOptions.SetColor) and remembers its colour before, for Undo
+  // (unless it had that colour already).
   void ColorObject(Node* n, Color c);
   // An object the learner made by other means (a tool, the inventory), so Undo can take it back.
   void recordSpawn(Node* n);

@@ -5,7 +5,6 @@
 #include "course/layers.h"
 #include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
-#include "objects/view_options.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -53,7 +52,7 @@ void ColorPencilTool::UseTool() {
     Node* n = hit->node;
     if (n->layer() != layers::Palette) {
       log().info("color");
-      if (auto* vo = n->getComponent<ViewOptions>()) vo->SetColor(color);
+      colorObject(*n, color);
     } else if (PaletteTool* p = palette.get(); p && !p->gone()) {
       SetColor(p->PaletteHit(*hit));
     }

@@ -1,9 +1,9 @@
 // ColorPencilTool: the colour pencil for the main hand. Its template asks for a
 // PaletteTool in the other hand (AddOffhandTool); once that companion exists the pencil
 // listens to the palette's ColorChanged, so its tip always shows the palette's colour.
-// The trigger colours the placed object the pencil points at (ViewOptions.SetColor, which
-// writes "_albedoColor" on that object's own material instances), or picks a colour when
-// it points at the palette (layer 12).
+// The trigger colours the placed object the pencil points at (through the object manager,
+// so Undo takes it back; ViewOptions.SetColor writes "_albedoColor" on that object's own
+// material instances), or picks a colour when it points at the palette (layer 12).
 //
 // The pencil holds the palette weakly: a palette that has gone is ignored, and the link
 // goes with the pencil. Main thread only.

@@ -4,7 +4,6 @@
 
 #include "course/layers.h"
 #include "frame/rig_manager.h"
-#include "objects/view_options.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -46,7 +45,7 @@ void ColorTool::UseTool() {
     Node* n = hit->node;
     if (n->layer() != layers::Palette) {
       log().info("color");
-      if (auto* vo = n->getComponent<ViewOptions>()) vo->SetColor(color);
+      colorObject(*n, color);
     } else if (const auto pixel = sampleHit(*hit)) {
       if (onHueStrip(*hit))
         DrawPalette(*pixel);  // a new hue to choose from; the colour stays

@@ -1,9 +1,9 @@
 // ColorTool: the older single-hand colouring tool, palette and pencil tip in one. Its
-// trigger colours the placed object its ray hits with the tool's colour; on its own
-// palette the hue strip only redraws the square for the picked hue (the colour stays),
-// and the square sets the colour to the picked pixel. No sound, no events. A palette
-// that is part of the tool's template is set down in the scene when the tool starts.
-// Main thread only.
+// trigger colours the placed object its ray hits with the tool's colour (undoably, as the
+// pencil does); on its own palette the hue strip only redraws the square for the picked
+// hue (the colour stays), and the square sets the colour to the picked pixel. No sound,
+// no events. A palette that is part of the tool's template is set down in the scene when
+// the tool starts. Main thread only.
 #pragma once
 
 #include "platform/core/ref.h"

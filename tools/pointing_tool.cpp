@@ -4,6 +4,8 @@
 
 #include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
+#include "objects/object_manager.h"
+#include "objects/view_options.h"
 #include "platform/core/json_types.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -26,6 +28,14 @@ void PointingTool::startPointing() {
     line->setPosition(0, from);
     line->setPosition(1, from);
   }
+}
+
+void PointingTool::colorObject(Node& n, const Color& c) {
+  if (ObjectManager* om = fromManagers(objectManager_, world())) {
+    om->ColorObject(&n, c);
+    return;
+  }
+  if (auto* vo = n.getComponent<ViewOptions>()) vo->SetColor(c);
 }
 
 std::optional<RaycastHit> PointingTool::cast() {

@@ -20,6 +20,7 @@
 namespace fp {
 
 class LineRenderer;
+class ObjectManager;
 class RigManager;
 
 class PointingTool : public DigitalTool {
@@ -48,8 +49,14 @@ class PointingTool : public DigitalTool {
   // When the tool first becomes active: the rig manager, and the line's two points in
   // world space with the first at the pivot.
   void startPointing();
+  // Colours a placed object through the object manager, so that Undo can take the change
+  // back; straight on its ViewOptions where there is no manager. Nothing without them.
+  void colorObject(Node& n, const Color& c);
   void update(float dt) override;
   void onDisable() override;
+
+ private:
+  Ref<ObjectManager> objectManager_;  // the managers node's, found on first colouring
 };
 
 // Registers PointingTool's settings on a tool type derived from it.

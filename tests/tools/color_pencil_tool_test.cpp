@@ -43,6 +43,39 @@ TEST(ColorPencilTool, TheTriggerColoursTheObjectTheRayHitsOnItsOwnMaterialOnly) 
   EXPECT_EQ(ColouringWorld::albedo(other), sharedBefore);
 }
 
+TEST(ColorPencilTool, UndoTakesBackTheColourThePencilGave) {
+  ColouringWorld w;
+  ColorPencilTool& pencil = w.holdPencil();
+  Node* box = w.box("Box", ColouringWorld::ahead(pencil, 1.5f));
+  ASSERT_EQ(ColouringWorld::albedo(box), colors::white);
+  w.palette()->SetColor(colors::blue);
+  w.press(XrHand::Left, XrControl::Trigger);
+  w.release(XrHand::Left, XrControl::Trigger);
+  w.palette()->SetColor(colors::red);
+  w.press(XrHand::Left, XrControl::Trigger);
+  w.release(XrHand::Left, XrControl::Trigger);
+  // The same colour again is no new step.
+  w.press(XrHand::Left, XrControl::Trigger);
+  ASSERT_EQ(ColouringWorld::albedo(box), colors::red);
+
+  ASSERT_TRUE(w.objects().Undo());
+  EXPECT_EQ(ColouringWorld::albedo(box), colors::blue);
+  EXPECT_EQ(box->getComponent<ViewOptions>()->GetColor(), colors::blue);
+  ASSERT_TRUE(w.objects().Undo());
+  EXPECT_EQ(ColouringWorld::albedo(box), colors::white);
+}
+
+TEST(ColorPencilTool, WithoutAnObjectManagerThePencilStillColours) {
+  ColouringWorld w;
+  ColorPencilTool& pencil = w.holdPencil();
+  Node* box = w.box("Box", ColouringWorld::ahead(pencil, 1.5f));
+  w.tw->find("Managers")->setTag("Untagged");  // no managers node to find
+  w.palette()->SetColor(colors::green);
+  w.press(XrHand::Left, XrControl::Trigger);
+  EXPECT_EQ(ColouringWorld::albedo(box), colors::green);
+  EXPECT_FALSE(w.objects().Undo()) << "nothing went through the manager";
+}
+
 TEST(ColorPencilTool, NothingAheadColoursNothing) {
   ColouringWorld w;
   ColorPencilTool& pencil = w.holdPencil();
@@ -181,6 +214,8 @@ TEST(ColorTool, ItsTriggerColoursTheObjectItsRayHits) {
   EXPECT_EQ(ColouringWorld::albedo(box), colors::magenta);
   EXPECT_EQ(ColouringWorld::albedo(other), colors::white);
   EXPECT_TRUE(w.audio().played.empty()) << "no sound";
+  ASSERT_TRUE(w.objects().Undo());
+  EXPECT_EQ(ColouringWorld::albedo(box), colors::white) << "Undo takes the colour back";
 }
 
 }  // namespace

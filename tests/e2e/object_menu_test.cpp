@@ -2,10 +2,12 @@
 // through its menu and moved with the gizmo is saved, and comes back locked and moved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "platform/core/math.h"
+#include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
 
 namespace fp::e2e {
@@ -93,6 +95,47 @@ TEST(ObjectMenuRun, ABoxLockedThroughItsMenuAndMovedWithTheGizmoIsSavedSo) {
     EXPECT_EQ(o["isLocked"], true);
   }
   EXPECT_TRUE(found) << "no box where it was moved: " << (*loaded)["objectsInScene"].dump();
+}
+
+// How far channel `ch` stands above the other two at the most `ch`-coloured pixel within
+// `r` pixels of a screen point (origin bottom-left).
+float strongestOf(const Image& img, Vec2 at, int ch, int r = 4) {
+  float best = -1;
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx) {
+      const int x = static_cast<int>(at.x) + dx, y = img.height - 1 - static_cast<int>(at.y) - dy;
+      if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+      const Color c = img.pixel(x, y);
+      best = std::max(best, c[ch] - std::max(c[(ch + 1) % 3], c[(ch + 2) % 3]));
+    }
+  return best;
+}
+
+// The gizmo's arrows show their axes' colours: X red, Y green, Z blue.
+TEST(ObjectMenuRun, TheGizmoArrowsShowRedGreenAndBlue) {
+  ProgramRun r;
+  const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "objects_demo",
+                          "--input-script",
+                          r.write("gizmo.txt", "at 1.0 click Objects/Box\nat 1.2 dump " + r.file("gizmo.json").string() +
+                                                   "\nat 1.2 screenshot " + r.file("gizmo.png").string() +
+                                                   "\nat 1.3 quit\n")
+                              .string()});
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  const auto dump = r.readJson("gizmo.json");
+  ASSERT_TRUE(dump);
+  std::string err;
+  const auto img = loadImageFile(r.file("gizmo.png"), &err);
+  ASSERT_TRUE(img) << err;
+  const struct {
+    const char* axis;
+    int channel;
+  } arrows[] = {{"X", 0}, {"Y", 1}, {"Z", 2}};
+  for (const auto& a : arrows) {
+    const auto* tip = findNode(*dump, std::string("ObjectModifier/Translation/") + a.axis + "/Tip");
+    ASSERT_NE(tip, nullptr) << a.axis;
+    const Vec2 p = onScreen(*dump, "Desktop Rig/Desktop Camera", vec((*tip)["position"]));
+    EXPECT_GT(strongestOf(*img, p, a.channel), 0.25f) << a.axis << " arrow tip at " << p.x << ", " << p.y;
+  }
 }
 
 bool active(const nlohmann::json& dump, const std::string& path) {

@@ -291,6 +291,41 @@ TEST_F(GlRender, LerpValueBlendsBetweenTwoPictures) {
   }
 }
 
+// The gizmo's handles draw with the second object shader, whose colour and selection go
+// by other names; the rest of that shader's material block must read as the object
+// shader's defaults, or the handles lose their colours.
+TEST_F(GlRender, TheGizmoHandlesShowRedGreenAndBlue) {
+  Camera* cam = skyCamera({0, 0.5f, -6}, {0, 0, 0});
+  rw->sun({50, -30, 0});
+  const struct {
+    const char* material;
+    float x;
+    int strongest;
+  } handles[] = {{"HandleX", -2, 0}, {"HandleY", 0, 1}, {"HandleZ", 2, 2}};
+  std::vector<MeshRenderer*> renderers;
+  for (const auto& h : handles) {
+    auto* r = rw->solid("box", {h.x, 0.5f, 0}, {1, 1, 1, 1}, h.material);
+    r->materials = {{"material", h.material}};
+    renderers.push_back(r);
+  }
+  Image img = frame();
+  for (const auto& h : handles) {
+    const Color c = at(img, cam->worldToScreenPoint({h.x, 0.5f, -0.5f}));
+    const float mine = c[h.strongest];
+    EXPECT_GT(mine, 0.3f) << h.material << ": " << c.r << " " << c.g << " " << c.b;
+    for (int i = 0; i < 3; ++i) {
+      if (i == h.strongest) continue;
+      EXPECT_GT(mine, 1.5f * c[i]) << h.material << ": " << c.r << " " << c.g << " " << c.b;
+    }
+  }
+  // Under the pointer a handle takes the rim colour.
+  const Color before = at(img, cam->worldToScreenPoint({0, 0.5f, -0.5f}));
+  renderers[1]->material()->setFloat("SelectionAmount", 1);
+  img = frame();
+  const Color lit = at(img, cam->worldToScreenPoint({0, 0.5f, -0.5f}));
+  EXPECT_GT(lit.r, before.r + 0.1f) << "the orange rim over the green handle";
+}
+
 TEST_F(GlRender, DepthColouringTintsFarObjects) {
   Camera* cam = skyCamera({0, 0, -5}, {0, 0, 0});
   auto* r = unlitSolid("box", {0, 0, 0}, {1, 0, 0, 1});

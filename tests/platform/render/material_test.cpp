@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/render_assets.h"
 #include "tests/platform/render/render_test_support.h"
 
@@ -44,6 +46,29 @@ TEST(Material, EveryPropertyTheScenesSetIsDeclared) {
   ShaderRef h = rw.service->assets().shader("Highlight");
   EXPECT_TRUE(h->find("AlbedoColor"));
   EXPECT_TRUE(h->find("SelectionAmount"));
+}
+
+// The handles' shader is the object shader under two other names: it feeds every uniform
+// the object shader feeds, with the same type and default, or what it leaves out reads 0.
+TEST(Material, TheHighlightShaderFeedsEveryUniformOfTheObjectShader) {
+  test::RenderWorld rw;
+  ShaderRef s = rw.service->assets().shader("Standard");
+  ShaderRef h = rw.service->assets().shader("Highlight");
+  ASSERT_FALSE(s->placeholder);
+  ASSERT_FALSE(h->placeholder);
+  EXPECT_EQ(h->vertexSource, s->vertexSource);
+  EXPECT_EQ(h->fragmentSource, s->fragmentSource);
+  for (const auto& sp : s->properties) {
+    const auto it = std::find_if(h->properties.begin(), h->properties.end(),
+                                 [&](const ShaderProperty& hp) { return hp.uniform == sp.uniform; });
+    ASSERT_NE(it, h->properties.end()) << sp.uniform;
+    EXPECT_EQ(it->type, sp.type) << sp.uniform;
+    EXPECT_EQ(it->defaultFloat, sp.defaultFloat) << sp.uniform;
+    EXPECT_EQ(it->defaultVector, sp.defaultVector) << sp.uniform;
+    EXPECT_EQ(it->defaultTexture, sp.defaultTexture) << sp.uniform;
+  }
+  EXPECT_EQ(h->find("AlbedoColor")->uniform, "_albedoColor");
+  EXPECT_EQ(h->find("SelectionAmount")->uniform, "_selectionAmount");
 }
 
 TEST(Material, UnknownPropertyIsKeptAndLoggedOnce) {

@@ -5,6 +5,7 @@
 #include "course/layers.h"
 #include "course/types.h"
 #include "platform/render/camera.h"
+#include "platform/xr/move_providers.h"
 #include "tests/objects/objects_test_support.h"
 
 namespace fp::test {
@@ -36,6 +37,30 @@ TEST(DemoScene, ShowsThreeSolidsWithMarkersAndPerspectiveLines) {
   EXPECT_TRUE(cam->cullingMask.contains(layers::Fluchtpunkte));
   EXPECT_TRUE(cam->cullingMask.contains(layers::Perspective));
   for (const auto& l : ow.tw.log().lines()) EXPECT_NE(l.level, LogLevel::Warning) << l.text;
+}
+
+// Hovering a placed object switches the rig's two-handed grab-move off, so that grabbing
+// the object does not move the rig; it comes back when the hover ends.
+TEST(DemoScene, HoveringAnObjectPausesTheRigsTwoHandedGrabMove) {
+  ObjectsWorld ow(nlohmann::json::object(), nlohmann::json::array(), false);
+  auto err = ow.tw->loadScene(ow.tw->scenePath("objects_demo"));
+  ASSERT_FALSE(err) << err->message();
+  ow.tw.runFor(0.3);
+  ObjectManager& om = *ow.tw->find("Managers")->getComponent<ObjectManager>();
+  Node* rig = ow.tw->find("XR Origin");
+  ASSERT_NE(rig, nullptr);
+  auto* grabMove = rig->getComponent<TwoHandedGrabMoveProvider>();
+  ASSERT_NE(grabMove, nullptr);
+  EXPECT_EQ(om.twoHandedGrabMoveProvider.get(), grabMove);
+  for (auto& r : om.objectsInScene) {
+    Node* object = r.get();
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(grabMove->enabled()) << object->name();
+    ObjectsWorld::grab(object).hoverEntered.invoke(ObjectsWorld::mouse());
+    EXPECT_FALSE(grabMove->enabled()) << object->name();
+    ObjectsWorld::grab(object).hoverExited.invoke(ObjectsWorld::mouse());
+    EXPECT_TRUE(grabMove->enabled()) << object->name();
+  }
 }
 
 // Solids added with the spawn buttons and solids loaded from a slot show the same aids as

@@ -13,6 +13,7 @@
 #include "input/locomotion/teleportation_manager.h"
 #include "input/locomotion/xr_ray_interactor_toggle.h"
 #include "input/locomotion/xr_scale_visuals.h"
+#include "objects/object_manager.h"
 #include "platform/core/node.h"
 #include "platform/input/input_service.h"
 #include "platform/physics/physics.h"
@@ -21,6 +22,7 @@
 #include "platform/render/render_service.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "platform/xr/interactable.h"
 #include "platform/xr/move_providers.h"
 #include "platform/xr/ray_interactor.h"
 #include "platform/xr/render_mesh_source.h"
@@ -137,8 +139,11 @@ TEST(XrRigScene, BothGripsScaleTheRigByTheRatioOfTheHandDistancesAndShowIt) {
   ASSERT_NE(visuals, nullptr);
   Node* line = s.tw->find("XR Origin/Scale Visuals/Scale Line");
   EXPECT_FALSE(line->activeSelf()) << "hidden until both grips are held";
-  s.dev().controllerPose(XrHand::Left, {-0.2f, 1.2f, 0.4f}, Quat(1, 0, 0, 0));
-  s.dev().controllerPose(XrHand::Right, {0.2f, 1.2f, 0.4f}, Quat(1, 0, 0, 0));
+  // The hands point up: a ray that came to hover one of the scene's objects would hold
+  // the grab-move off (see below).
+  const Quat up = glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0));
+  s.dev().controllerPose(XrHand::Left, {-0.2f, 1.2f, 0.4f}, up);
+  s.dev().controllerPose(XrHand::Right, {0.2f, 1.2f, 0.4f}, up);
   s.tw.step();
   s.press(XrHand::Left, XrControl::Grip, true);
   s.press(XrHand::Right, XrControl::Grip, true);
@@ -150,8 +155,8 @@ TEST(XrRigScene, BothGripsScaleTheRigByTheRatioOfTheHandDistancesAndShowIt) {
   const float scale0 = rig->localScale().x;
 
   // Spread the hands to twice their distance: the rig halves.
-  s.dev().controllerPose(XrHand::Left, {-0.4f, 1.2f, 0.4f}, Quat(1, 0, 0, 0));
-  s.dev().controllerPose(XrHand::Right, {0.4f, 1.2f, 0.4f}, Quat(1, 0, 0, 0));
+  s.dev().controllerPose(XrHand::Left, {-0.4f, 1.2f, 0.4f}, up);
+  s.dev().controllerPose(XrHand::Right, {0.4f, 1.2f, 0.4f}, up);
   s.tw.step(2);
   EXPECT_NEAR(rig->localScale().x, scale0 * 0.5f, 1e-3f);
   EXPECT_EQ(factor->text, "-50.0%");
@@ -166,8 +171,8 @@ TEST(XrRigScene, BothGripsScaleTheRigByTheRatioOfTheHandDistancesAndShowIt) {
   EXPECT_NEAR(glm::distance(s.tw->find("XR Origin/Scale Visuals/Scale Middle")->position(), (l + r) * 0.5f), 0.0f, 1e-4f);
 
   // Bringing them to 0.4 of the start: the rig grows to 2.5 times.
-  s.dev().controllerPose(XrHand::Left, {-0.08f, 1.2f, 0.4f}, Quat(1, 0, 0, 0));
-  s.dev().controllerPose(XrHand::Right, {0.08f, 1.2f, 0.4f}, Quat(1, 0, 0, 0));
+  s.dev().controllerPose(XrHand::Left, {-0.08f, 1.2f, 0.4f}, up);
+  s.dev().controllerPose(XrHand::Right, {0.08f, 1.2f, 0.4f}, up);
   s.tw.step(2);
   EXPECT_NEAR(rig->localScale().x, scale0 * 2.5f, 1e-3f);
   EXPECT_EQ(factor->text, "150.0%");
@@ -175,6 +180,67 @@ TEST(XrRigScene, BothGripsScaleTheRigByTheRatioOfTheHandDistancesAndShowIt) {
   s.press(XrHand::Right, XrControl::Grip, false);
   EXPECT_FALSE(line->activeSelf()) << "hidden when either grip lets go";
   EXPECT_FALSE(s.tw->find("XR Origin/Scale Visuals/Scale Middle")->activeSelf());
+}
+
+// While a hand or pointer hovers a placed object the object manager holds the rig's
+// two-handed grab-move off, so grabbing the object does not scale the rig.
+TEST(XrRigScene, HoveringAPlacedObjectHoldsTheTwoHandedGrabMoveOff) {
+  RigScene s("objects_demo");
+  Node* rig = s.rig();
+  auto* grabMove = s.onRig<TwoHandedGrabMoveProvider>();
+  ASSERT_NE(grabMove, nullptr);
+  Node* box = s.tw->find("Objects/Box");
+  ASSERT_NE(box, nullptr);
+  auto* hovered = box->getComponent<XRBaseInteractable>();
+  ASSERT_NE(hovered, nullptr);
+  // Both grips held with the hands spread to twice their distance; the grips let go after.
+  // The hands point up, so their rays hover nothing of their own.
+  const Quat up = glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0));
+  auto spreadBothHands = [&] {
+    s.dev().controllerPose(XrHand::Left, {-0.2f, 1.2f, 0.4f}, up);
+    s.dev().controllerPose(XrHand::Right, {0.2f, 1.2f, 0.4f}, up);
+    s.tw.step();
+    s.press(XrHand::Left, XrControl::Grip, true);
+    s.press(XrHand::Right, XrControl::Grip, true);
+    s.tw.runFor(0.6);
+    s.dev().controllerPose(XrHand::Left, {-0.4f, 1.2f, 0.4f}, up);
+    s.dev().controllerPose(XrHand::Right, {0.4f, 1.2f, 0.4f}, up);
+    s.tw.step(2);
+    s.press(XrHand::Left, XrControl::Grip, false);
+    s.press(XrHand::Right, XrControl::Grip, false);
+  };
+  s.dev().controllerPose(XrHand::Left, {-0.2f, 1.2f, 0.4f}, up);
+  s.dev().controllerPose(XrHand::Right, {0.2f, 1.2f, 0.4f}, up);
+  s.tw.step(2);
+  const float scale0 = rig->localScale().x;
+  hovered->hoverEntered.invoke(InteractionEvent{});
+  EXPECT_FALSE(grabMove->enabled());
+  spreadBothHands();
+  EXPECT_NEAR(rig->localScale().x, scale0, 1e-4f) << "the rig kept its scale while the box was hovered";
+
+  hovered->hoverExited.invoke(InteractionEvent{});
+  EXPECT_TRUE(grabMove->enabled());
+  spreadBothHands();
+  EXPECT_NEAR(rig->localScale().x, scale0 * 0.5f, 1e-3f) << "the grab-move scales the rig again";
+}
+
+// Every scene with an object manager hands it the rig's two-handed grab-move.
+TEST(XrRigScene, TheObjectManagerHoldsTheRigsTwoHandedGrabMove) {
+  for (const char* scene : {"objects_demo", "lesson_intro"}) {
+    SCOPED_TRACE(scene);
+    RigScene s(scene);
+    auto* grabMove = s.onRig<TwoHandedGrabMoveProvider>();
+    ASSERT_NE(grabMove, nullptr);
+    Node* managers = s.tw->find("Managers");
+    ASSERT_NE(managers, nullptr);
+    auto* om = managers->getComponent<ObjectManager>();
+    ASSERT_NE(om, nullptr);
+    EXPECT_EQ(om->twoHandedGrabMoveProvider.get(), grabMove);
+    om->EnableGrabMode(false);
+    EXPECT_FALSE(grabMove->enabled());
+    om->EnableGrabMode(true);
+    EXPECT_TRUE(grabMove->enabled());
+  }
 }
 
 TEST(XrRigScene, TheRightStickTurnsTheRig) {

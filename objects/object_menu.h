@@ -42,7 +42,7 @@ class ObjectMenu : public Component, public ObjectMenuInit {
   float radius = 0.5f;
   TemplateRef ColorSelectorPrefab;  // a world-space canvas holding a UIColorSelector
   Ref<Node> ColorSelectorParent;    // the node it stands in; the menu's own when unset
-  Vec3 colorSelectorOffset{1.3f, 0, 0};
+  Vec3 colorSelectorOffset{1.65f, 0, 0};
   Ref<UIColorSelector> colorSelector;  // made the first time it opens
 
   // ---- operations

@@ -109,6 +109,15 @@ const Json* boxOf(const Json& dump) {
   return nullptr;
 }
 
+bool reddish(const Color& c) { return c.r > 0.35f && c.r > c.g + 0.2f && c.r > c.b + 0.2f; }
+
+int redPixels(const Image& img) {
+  int n = 0;
+  for (int y = 0; y < img.height; y += 4)
+    for (int x = 0; x < img.width; x += 4) n += reddish(img.pixel(x, y));
+  return n;
+}
+
 struct XrRun {
   ProgramRun r;
   RunResult result;
@@ -133,7 +142,8 @@ TEST(XrColourLock, ThePencilColoursTheBoxTheRayLocksItAndTheSlotKeepsBoth) {
   XrRun probe;
   const double kPress = 0.6, kGrown = 1.2;
   {
-    std::string s = handAt(0.05, "left", kRest) + handAt(0.05, "right", kRestRight) + probe.dumpAt(0.1, "rest.json");
+    std::string s = handAt(0.05, "left", kRest) + handAt(0.05, "right", kRestRight) + probe.dumpAt(0.1, "rest.json") +
+                    at(0.1, "screenshot " + probe.r.file("before.png").string());
     for (int axis = 0; axis < 3; ++axis) {
       glm::vec3 p = kRest;
       p[axis] += kProbe;
@@ -247,6 +257,12 @@ TEST(XrColourLock, ThePencilColoursTheBoxTheRayLocksItAndTheSlotKeepsBoth) {
     EXPECT_EQ((*n)["state"]["ViewOptions"].value("_albedoColor", Json()), red);
   }
   EXPECT_TRUE(found) << loaded["objectsInScene"].dump();
+  // The view shows a red box now, and showed none before.
+  const auto before = loadImageFile(probe.r.file("before.png"));
+  const auto after = loadImageFile(edit.r.file("loaded.png"));
+  ASSERT_TRUE(before && after);
+  EXPECT_LT(redPixels(*before), 50);
+  EXPECT_GT(redPixels(*after), 500);
 }
 
 }  // namespace

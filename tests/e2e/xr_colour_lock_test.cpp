@@ -1,6 +1,7 @@
 // The box's whole edit in the simulated headset, end to end: the left hand takes the
 // colour pencil from its menu and colours the box red, the right hand's ray and trigger
-// open the box's menu and lock it there, the slot is saved, and a new run loads it.
+// open the box's menu and lock it there, the ray saves slot 3 on the panel standing in the
+// world, and a new run loads it there.
 //
 // Every pose is read from the program itself, as the hand menu's test does: a first run
 // moves the left hand along each axis of its room to learn how room positions map to the
@@ -216,7 +217,10 @@ TEST(XrColourLock, ThePencilColoursTheBoxTheRayLocksItAndTheSlotKeepsBoth) {
   ASSERT_NE(plate, nullptr) << "no menu on the box";
 
   // 4. The ray on the menu's lock switch and its trigger; then the pencil from the hand
-  // menu, its trigger on the box; and the slot saved with F5.
+  // menu, its trigger on the box; and the ray's trigger on the panel's "save in slot 3".
+  const auto* saveButton = findNode(menu, "Spawn Bar/SaveSlot3");
+  ASSERT_NE(saveButton, nullptr) << "the panel standing in the world offers the save";
+  const glm::vec3 saveAt = vec((*saveButton)["state"]["RectTransform"]["worldCenter"]);
   const double kOnSwitch = kMenu + 0.1, kLock = kOnSwitch + 0.2, kAway = kLock + 0.3, kPencil = kAway + 0.1;
   const double kAim = kPencil + kTaken + 0.1, kColour = kAim + 0.2, kSave = kColour + 0.3, kSaved = kSave + 0.4;
   XrRun edit;
@@ -226,7 +230,8 @@ TEST(XrColourLock, ThePencilColoursTheBoxTheRayLocksItAndTheSlotKeepsBoth) {
               handAt(kAim, "left", leftTo(boxAt - 0.8f * pencilDir - pivotOffset)) +
               at(kColour, "xr left press trigger") + at(kColour + 0.1, "xr left release trigger") +
               edit.dumpAt(kSave - 0.05, "coloured.json") + at(kSave - 0.05, "screenshot " + edit.r.file("coloured.png").string()) +
-              at(kSave, "key down F5") + at(kSave + 0.1, "key up F5") + edit.dumpAt(kSaved, "saved.json"),
+              handAt(kSave - 0.02, "right", rightTo(saveAt - 0.8f * rayDir)) + at(kSave + 0.02, "xr right press trigger") +
+              at(kSave + 0.12, "xr right release trigger") + edit.dumpAt(kSaved, "saved.json"),
           kSaved + 0.1);
   const Json locked = edit.dump("locked.json");
   ASSERT_NE(boxOf(locked), nullptr);
@@ -239,9 +244,15 @@ TEST(XrColourLock, ThePencilColoursTheBoxTheRayLocksItAndTheSlotKeepsBoth) {
   ASSERT_NE(box2, nullptr);
   EXPECT_EQ((*box2)["color"], red);
   EXPECT_EQ((*box2)["isLocked"], true);
+  EXPECT_TRUE(logHas(saved, "\"PlayerPos\"")) << "the ray on the panel's save button saves: " << saved["log"].dump();
 
-  // 5. A new run on the same data loads the slot: the box is red and locked where it stood.
-  edit.go(at(0.5, "key down F9") + at(0.6, "key up F9") + edit.dumpAt(2.5, "loaded.json") +
+  // 5. A new run on the same data loads the slot through the ray on the panel's "load slot
+  // 3": the box is red and locked where it stood.
+  const auto* loadButton = findNode(menu, "Spawn Bar/LoadSlot3");
+  ASSERT_NE(loadButton, nullptr);
+  const glm::vec3 loadAt = vec((*loadButton)["state"]["RectTransform"]["worldCenter"]);
+  edit.go(handAt(0.05, "left", kRest) + handAt(0.3, "right", rightTo(loadAt - 0.8f * rayDir)) +
+              at(0.5, "xr right press trigger") + at(0.6, "xr right release trigger") + edit.dumpAt(2.5, "loaded.json") +
               at(2.5, "screenshot " + edit.r.file("loaded.png").string()),
           2.6);
   const Json loaded = edit.dump("loaded.json");

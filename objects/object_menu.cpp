@@ -7,6 +7,7 @@
 #include "objects/ring_buttons.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
+#include "platform/core/colors.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -15,6 +16,7 @@
 #include "ui/button_radial.h"
 #include "ui/look_at_camera.h"
 #include "ui/menu_item.h"
+#include "ui/ui_color_selector.h"
 
 namespace fp {
 
@@ -62,6 +64,9 @@ void ObjectMenu::Init(Node* obj, const Vec3& position, const Quat& rotation) {
     isGrabable = grab ? grab->isSelectable : (vo && vo->isGrabable);
   }
   UpdateStatus();
+  // A chooser left open for an earlier object would colour the wrong one.
+  if (UIColorSelector* sel = colorSelector.get())
+    if (Node* c = sel->node()) c->setActive(false);
   if (Node* n = node()) {
     if (positionOnSurface || !obj) {
       n->setPosition(position);
@@ -137,6 +142,54 @@ void ObjectMenu::DeleteMe() {
   if (ObjectManager* om = manager()) om->DeleteObject(o);
 }
 
+UIColorSelector* ObjectMenu::makeColorSelector() {
+  if (UIColorSelector* sel = colorSelector.get()) return sel;
+  World* w = world();
+  if (!w) return nullptr;
+  if (!ColorSelectorPrefab) {
+    log().warning("ObjectMenu: no colour chooser template");
+    return nullptr;
+  }
+  Node* parent = ColorSelectorParent ? ColorSelectorParent.get() : node();
+  Node* made = w->instantiate(*ColorSelectorPrefab, parent);
+  if (!made) return nullptr;  // the world has said why
+  made->setLocalPosition(colorSelectorOffset);
+  auto* sel = made->getComponentInChildren<UIColorSelector>(true);
+  if (!sel) {
+    log().warning("ObjectMenu: the colour chooser template has no UIColorSelector");
+    w->destroy(made);
+    return nullptr;
+  }
+  colorSelector = sel->refAs<UIColorSelector>();
+  return sel;
+}
+
+bool ObjectMenu::colorSelectorOpen() const {
+  const UIColorSelector* sel = colorSelector.get();
+  return sel && sel->node() && sel->node()->activeInHierarchy();
+}
+
+void ObjectMenu::ToggleColorSelector() {
+  if (colorSelectorOpen()) {
+    colorSelector->node()->setActive(false);  // its listeners go with it
+    return;
+  }
+  UIColorSelector* sel = makeColorSelector();
+  if (!sel) return;
+  Node* o = myObject.get();
+  auto* vo = o ? o->getComponent<ViewOptions>() : nullptr;
+  sel->SetStartColor(vo ? vo->GetColor() : colors::white);
+  listen(sel->onColorPicked, [this](Color c) { SetObjectColor(c); });
+}
+
+void ObjectMenu::SetObjectColor(Color c) {
+  findManagers();
+  Node* o = myObject.get();
+  if (!o) return;
+  if (ObjectManager* om = manager()) om->ColorObject(o, c);
+  else if (auto* vo = o->getComponent<ViewOptions>()) vo->SetColor(c);
+}
+
 void ObjectMenu::CloseObjectMenu() {
   findManagers();
   if (ObjectManager* om = manager()) om->CloseObjectMenu(myObject.get());
@@ -153,6 +206,7 @@ void ObjectMenu::dumpState(nlohmann::json& out) const {
   out["showsPerspektiveLines"] = showsPerspektiveLines;
   out["showShadow"] = showShadow;
   out["items"] = menuItems.size();
+  out["colorSelectorOpen"] = colorSelectorOpen();
 }
 
 void registerObjectMenu(Registry& r) {
@@ -172,12 +226,18 @@ void registerObjectMenu(Registry& r) {
       .setting("MenuParent", &ObjectMenu::MenuParent)
       .setting("objectMenuSize", &ObjectMenu::objectMenuSize)
       .setting("radius", &ObjectMenu::radius)
+      .setting("ColorSelectorPrefab", &ObjectMenu::ColorSelectorPrefab)
+      .setting("ColorSelectorParent", &ObjectMenu::ColorSelectorParent)
+      .setting("colorSelectorOffset", &ObjectMenu::colorSelectorOffset)
+      .setting("colorSelector", &ObjectMenu::colorSelector)
       .op("ClickEvent", &ObjectMenu::ClickEvent)
       .op("ToggleGravity", &ObjectMenu::ToggleGravity)
       .op("ToggleCanGrab", &ObjectMenu::ToggleCanGrab)
       .op("ToogleShowShadow", &ObjectMenu::ToogleShowShadow)
       .op("TogglePerspektiveLines", &ObjectMenu::TogglePerspektiveLines)
       .op("DeleteMe", &ObjectMenu::DeleteMe)
+      .op("ToggleColorSelector", &ObjectMenu::ToggleColorSelector)
+      .op("SetObjectColor", &ObjectMenu::SetObjectColor)
       .op("CloseObjectMenu", &ObjectMenu::CloseObjectMenu)
       .op("ShowMenu", &ObjectMenu::ShowMenu)
       .op("UpdateStatus", &ObjectMenu::UpdateStatus);

@@ -1,6 +1,7 @@
 // ObjectMenu: the ring menu the object manager opens beside an activated object. Its
 // buttons are switches of that one object: gravity, grabbable (unlocked) or locked,
-// perspective lines, shadow catcher, and delete. The buttons are made from the MenuItem
+// perspective lines, shadow catcher, delete, and the colour chooser, which opens beside
+// the ring and colours the object through the manager (so Undo takes a colour back). The buttons are made from the MenuItem
 // definitions on the children of `MenuItemsParent` the first time the menu opens; the
 // scene binds each item's click event to one of the toggles below.
 //
@@ -22,6 +23,7 @@ namespace fp {
 class MenuItem;
 class ObjectManager;
 class Registry;
+class UIColorSelector;
 
 class ObjectMenu : public Component, public ObjectMenuInit {
  public:
@@ -38,6 +40,10 @@ class ObjectMenu : public Component, public ObjectMenuInit {
   Ref<Node> MenuParent;
   float objectMenuSize = 0.3f;
   float radius = 0.5f;
+  TemplateRef ColorSelectorPrefab;  // a world-space canvas holding a UIColorSelector
+  Ref<Node> ColorSelectorParent;    // the node it stands in; the menu's own when unset
+  Vec3 colorSelectorOffset{1.65f, 0, 0};
+  Ref<UIColorSelector> colorSelector;  // made the first time it opens
 
   // ---- operations
   void Init(Node* obj, const Vec3& position, const Quat& rotation) override;
@@ -47,6 +53,11 @@ class ObjectMenu : public Component, public ObjectMenuInit {
   void ToogleShowShadow();
   void TogglePerspektiveLines();
   void DeleteMe();
+  // Opens the colour chooser on the object's colour, or closes it when it is open.
+  void ToggleColorSelector();
+  // Colours the object as the learner does: through the manager, undoable.
+  void SetObjectColor(Color c);
+  bool colorSelectorOpen() const;
   void CloseObjectMenu();
   void ShowMenu();
   void UpdateStatus();
@@ -61,6 +72,7 @@ class ObjectMenu : public Component, public ObjectMenuInit {
  private:
   void findManagers();
   ObjectManager* manager();
+  UIColorSelector* makeColorSelector();
 
   bool initiated_ = false;
 };

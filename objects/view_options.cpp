@@ -333,6 +333,18 @@ void ViewOptions::dumpState(nlohmann::json& out) const {
   out["isGrabable"] = isGrabable;
   out["sketchvisible"] = sketchvisible;
   out["markers"] = Fluchtpunkte.size();
+  // What the solid renderer draws with, and whether that is its own material instance: a
+  // colour must show there and nowhere else.
+  if (MeshRenderer* solid = solidMeshRenderer.get()) {
+    bool first = true;
+    solid->forEachDrawMaterial([&](const MaterialRef& m) {
+      if (!first || !m) return;
+      first = false;
+      const Color c = m->getColor(kAlbedo);
+      out[kAlbedo] = {c.r, c.g, c.b, c.a};
+    });
+    out["ownMaterial"] = solid->hasOwnMaterial(0);
+  }
 }
 
 void registerViewOptions(Registry& r) {

@@ -70,7 +70,20 @@ def shadow(u, v):
     return colour((40, 40, 50), 0.85 * ground)
 
 
+def paint(u, v):
+    # A ring of colour dots around a white middle: opens the colour chooser.
+    a = math.atan2(v, u)
+    k = round(a / (math.pi / 3)) % 6
+    c = (math.cos(k * math.pi / 3) * 0.62, math.sin(k * math.pi / 3) * 0.62)
+    dot = cover(math.hypot(u - c[0], v - c[1]) - 0.22)
+    if dot > 0:
+        hues = ((230, 60, 50), (240, 200, 40), (70, 190, 80), (60, 200, 210), (60, 90, 220), (200, 70, 200))
+        return colour(hues[k], dot)
+    return colour((235, 235, 240), cover(math.hypot(u, v) - 0.2))
+
+
 if __name__ == "__main__":
     OUT.mkdir(parents=True, exist_ok=True)
-    for name, shape in (("switch_on", switch_on), ("switch_off", switch_off), ("delete", delete), ("shadow", shadow)):
+    for name, shape in (("switch_on", switch_on), ("switch_off", switch_off), ("delete", delete), ("shadow", shadow),
+                        ("colour", paint)):
         png(OUT / f"{name}.png", draw(shape))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,7 @@ void UIColorSelector::Init() {
   for (int i = 1; i < count && w; ++i) {
     Node* copy = w->instantiate(*first, parent);
     if (!copy) break;  // the world has said why
+    copy->setName(first->name() + " " + std::to_string(i));  // a script or a dump tells the dots apart
     const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(count);
     placeDot(*copy, {std::sin(a) * paletteRadius, std::cos(a) * paletteRadius}, -57.29578f * a);
     wireDot(*copy, i);

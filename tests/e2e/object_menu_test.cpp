@@ -1,5 +1,6 @@
-// The object menu and the gizmo in the running program, on the desktop: a box locked
-// through its menu and moved with the gizmo is saved, and comes back locked and moved.
+// The object menu and the gizmo in the running program, on the desktop: a box coloured red
+// and locked through its menu and moved with the gizmo is saved, and comes back red,
+// locked and moved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +33,26 @@ const nlohmann::json* boxOf(const nlohmann::json& dump) {
   return nullptr;
 }
 
-TEST(ObjectMenuRun, ABoxLockedThroughItsMenuAndMovedWithTheGizmoIsSavedSo) {
+const nlohmann::json& viewOf(const nlohmann::json& dump, const std::string& path) {
+  static const nlohmann::json none = nlohmann::json::object();
+  const auto* n = findNode(dump, path);
+  return n && n->contains("/state/ViewOptions"_json_pointer) ? (*n)["state"]["ViewOptions"] : none;
+}
+
+bool reddish(const Color& c) { return c.r > 0.35f && c.r > c.g + 0.2f && c.r > c.b + 0.2f; }
+
+// The reddish pixels in a square of 60 pixels around a point given bottom-left up.
+int redAround(const Image& img, Vec2 at) {
+  int n = 0;
+  for (int dy = -30; dy <= 30; dy += 2)
+    for (int dx = -30; dx <= 30; dx += 2) {
+      const int x = static_cast<int>(at.x) + dx, y = img.height - static_cast<int>(at.y) + dy;
+      if (x >= 0 && y >= 0 && x < img.width && y < img.height) n += reddish(img.pixel(x, y));
+    }
+  return n;
+}
+
+TEST(ObjectMenuRun, ABoxColouredAndLockedThroughItsMenuAndMovedWithTheGizmoIsSavedSo) {
   ProgramRun r;
   const std::vector<std::string> common = {"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "objects_demo"};
   auto run = [&](const std::string& name, const std::string& script) {
@@ -42,8 +62,12 @@ TEST(ObjectMenuRun, ABoxLockedThroughItsMenuAndMovedWithTheGizmoIsSavedSo) {
     EXPECT_EQ(res.exitCode, 0) << res.output;
   };
   const std::string grab = "ObjectMenu/Visible/Buttons/Button Grabbable/Canvas/Plate";
-  // Where the box, the gizmo and the menu stand once the box is activated.
-  run("probe.txt", "at 1.0 click Objects/Box\nat 1.2 dump " + r.file("probe.json").string() + "\nat 1.3 quit\n");
+  const std::string colour = "ObjectMenu/Visible/Buttons/Button Colour/Canvas/Plate";
+  const std::string red = "ObjectMenu/Visible/Colour Chooser Canvas/Colour Chooser/Dots/Dot 2/Use";  // the third dot
+  // Where the box, the gizmo and the menu stand once the box is activated, and how the
+  // box looks before it is coloured.
+  run("probe.txt", "at 0.9 screenshot " + r.file("before.png").string() + "\nat 1.0 click Objects/Box\nat 1.2 dump " +
+                       r.file("probe.json").string() + "\nat 1.3 quit\n");
   const auto probe = r.readJson("probe.json");
   ASSERT_TRUE(probe);
   const auto* tip = findNode(*probe, "ObjectModifier/Translation/X/Tip");
@@ -58,33 +82,47 @@ TEST(ObjectMenuRun, ABoxLockedThroughItsMenuAndMovedWithTheGizmoIsSavedSo) {
   const Vec2 a = onScreen(*probe, "Desktop Rig/Desktop Camera", onShaft);
   const Vec2 b = onScreen(*probe, "Desktop Rig/Desktop Camera", vec((*tip)["position"]));
   const Vec2 dir = glm::normalize(b - a);
+  // Colour it red through the menu's chooser, lock it, close the chooser again (so it
+  // does not cover the arrow), then drag.
   std::ostringstream s;
   s << "at 1.0 click Objects/Box\n"
     << "at 1.3 click " << grab << "\n"
-    << "at 1.5 mouse move " << a.x << " " << a.y << "\n"
-    << "at 1.6 mouse down left\n";
+    << "at 1.45 click " << colour << "\n"
+    << "at 1.6 click " << red << "\n"
+    << "at 1.7 screenshot " << r.file("chooser.png").string() << "\n"
+    << "at 1.7 dump " << r.file("chooser.json").string() << "\n"
+    << "at 1.8 click " << colour << "\n"
+    << "at 1.95 mouse move " << a.x << " " << a.y << "\n"
+    << "at 2.0 mouse down left\n";
   for (int i = 1; i <= 8; ++i) {
     const Vec2 p = a + dir * (12.0f * static_cast<float>(i));
-    s << "at " << 1.6 + 0.04 * i << " mouse move " << p.x << " " << p.y << "\n";
+    s << "at " << 2.0 + 0.04 * i << " mouse move " << p.x << " " << p.y << "\n";
   }
-  s << "at 2.0 mouse up left\n"
-    << "at 2.2 screenshot " << r.file("moved.png").string() << "\n"
-    << "at 2.3 key down F5\nat 2.4 key up F5\n"
-    << "at 2.6 dump " << r.file("saved.json").string() << "\n"
-    << "at 2.7 quit\n";
+  s << "at 2.4 mouse up left\n"
+    << "at 2.6 screenshot " << r.file("moved.png").string() << "\n"
+    << "at 2.7 key down F5\nat 2.8 key up F5\n"
+    << "at 3.0 dump " << r.file("saved.json").string() << "\n"
+    << "at 3.1 quit\n";
   run("edit.txt", s.str());
+  const auto chooser = r.readJson("chooser.json");
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ((*chooser)["selection"].value("objectMenuOpen", false), true);
+  const auto* menu = findNode(*chooser, "ObjectMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ((*menu)["state"]["ObjectMenu"]["colorSelectorOpen"], true) << "the colour entry opens the chooser";
   const auto saved = r.readJson("saved.json");
   ASSERT_TRUE(saved);
   const auto* box1 = boxOf(*saved);
   ASSERT_NE(box1, nullptr);
   EXPECT_EQ((*box1)["isLocked"], true) << box1->dump();
+  EXPECT_EQ((*box1)["color"], nlohmann::json({1.0, 0.0, 0.0, 1.0})) << box1->dump();
   const Vec3 moved = vec((*box1)["position"]);
   EXPECT_GT(glm::length(moved - start), 0.2f) << "the gizmo did not move the box";
   EXPECT_NEAR(moved.y, start.y, 1e-3f);  // along its own x axis, which lies level
   EXPECT_TRUE(logHas(*saved, "Init"));
 
   run("load.txt", "at 0.5 key down F9\nat 0.6 key up F9\nat 2.5 dump " + r.file("loaded.json").string() +
-                      "\nat 2.6 quit\n");
+                      "\nat 2.5 screenshot " + r.file("loaded.png").string() + "\nat 2.6 quit\n");
   const auto loaded = r.readJson("loaded.json");
   ASSERT_TRUE(loaded);
   bool found = false;
@@ -93,6 +131,18 @@ TEST(ObjectMenuRun, ABoxLockedThroughItsMenuAndMovedWithTheGizmoIsSavedSo) {
     if (glm::length(vec(o["position"]) - moved) > 0.02f) continue;
     found = true;
     EXPECT_EQ(o["isLocked"], true);
+    EXPECT_EQ(o["color"], nlohmann::json({1.0, 0.0, 0.0, 1.0}));
+    // The renderer draws the box with its own material instance, red.
+    const auto& view = viewOf(*loaded, o["path"]);
+    EXPECT_EQ(view.value("_albedoColor", nlohmann::json()), nlohmann::json({1.0, 0.0, 0.0, 1.0})) << view.dump();
+    EXPECT_EQ(view.value("ownMaterial", false), true);
+    // And the picture shows it: red where the box stands now, none there before.
+    const auto before = loadImageFile(r.file("before.png"));
+    const auto after = loadImageFile(r.file("loaded.png"));
+    ASSERT_TRUE(before && after);
+    const Vec2 there = onScreen(*loaded, "Desktop Rig/Desktop Camera", vec(o["position"]));
+    EXPECT_GT(redAround(*after, there), 300) << "at " << there.x << ", " << there.y;
+    EXPECT_LT(redAround(*before, onScreen(*probe, "Desktop Rig/Desktop Camera", start)), 20);
   }
   EXPECT_TRUE(found) << "no box where it was moved: " << (*loaded)["objectsInScene"].dump();
 }

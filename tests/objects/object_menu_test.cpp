@@ -1,6 +1,6 @@
-// The object menu's ring of switches, the fixed object-menu panel, and deleting from the
-// menu: each switch changes exactly its own property, and nothing keeps pointing at a
-// deleted object.
+// The object menu's ring of switches, the fixed object-menu panel, deleting from the
+// menu and colouring through it: each switch changes exactly its own property, nothing
+// keeps pointing at a deleted object, and a colour chosen beside the ring is undoable.
 #include <gtest/gtest.h>
 
 #include "objects/object_menu.h"
@@ -9,10 +9,12 @@
 #include "objects/ring_buttons.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_image.h"
 #include "tests/objects/objects_test_support.h"
 #include "ui/button_extension.h"
 #include "ui/button_radial.h"
 #include "ui/menu_item.h"
+#include "ui/ui_color_selector.h"
 
 namespace fp::test {
 namespace {
@@ -74,7 +76,7 @@ std::ostream& operator<<(std::ostream& o, const Props& p) {
            << p.lines << " shadow " << p.shadow;
 }
 
-TEST(ObjectMenu, ClickingAPlacedObjectOpensTheRingOfFiveSwitches) {
+TEST(ObjectMenu, ClickingAPlacedObjectOpensTheRingOfSixEntries) {
   MenuWorld w;
   Node* box = w.placeNow("Box", {0, 0.5f, 0});
   ObjectsWorld::grab(box).activated.invoke(ObjectsWorld::mouse());
@@ -83,13 +85,13 @@ TEST(ObjectMenu, ClickingAPlacedObjectOpensTheRingOfFiveSwitches) {
   EXPECT_TRUE(w.tw.log().contains("Init"));
   EXPECT_FALSE(w.tw.log().contains("no object menu template"));
   EXPECT_EQ(menu->myObject.get(), box);
-  ASSERT_EQ(menu->menuItems.size(), 5u);
+  ASSERT_EQ(menu->menuItems.size(), 6u);
   EXPECT_TRUE(menu->ObjectMenuParent->activeSelf());
-  // Button k of five at angle 2πk/5 on the ring, the first straight above the centre.
-  for (int k = 0; k < 5; ++k) {
+  // Button k of six at angle 2πk/6 on the ring, the first straight above the centre.
+  for (int k = 0; k < 6; ++k) {
     Node* b = menu->menuItems[static_cast<size_t>(k)]->generatedGamebject.get();
     ASSERT_NE(b, nullptr);
-    EXPECT_NEAR(glm::length(b->localPosition() - ringPosition(k, 5, 0.5f)), 0, 1e-5f) << k;
+    EXPECT_NEAR(glm::length(b->localPosition() - ringPosition(k, 6, 0.5f)), 0, 1e-5f) << k;
     EXPECT_NEAR(b->localScale().x, 0.3f, 1e-6f);
   }
 }
@@ -216,9 +218,9 @@ TEST(ObjectMenu, APrefilledItemListIsRebuiltFromTheChildren) {
   ASSERT_TRUE(t) << err;
   Node* menuNode = w.tw->instantiate(*t);
   auto* menu = menuNode->getComponent<ObjectMenu>();
-  for (int i = 0; i < 6; ++i) menu->menuItems.push_back(strayItem->refAs<MenuItem>());
+  for (int i = 0; i < 7; ++i) menu->menuItems.push_back(strayItem->refAs<MenuItem>());
   menu->Init(box, {0, 1, 0}, Quat(1, 0, 0, 0));
-  ASSERT_EQ(menu->menuItems.size(), 5u);
+  ASSERT_EQ(menu->menuItems.size(), 6u);
   for (auto& r : menu->menuItems) {
     EXPECT_NE(r.get(), strayItem);
     EXPECT_TRUE(r->generatedGamebject);
@@ -226,6 +228,66 @@ TEST(ObjectMenu, APrefilledItemListIsRebuiltFromTheChildren) {
   menu->ClickEvent(0);  // Gravity
   EXPECT_EQ(box->getComponent<Rigidbody>()->useGravity, menu->usesGravity);
   menu->ClickEvent(7);  // past the end: nothing
+}
+
+// The colour entry opens the chooser beside the ring, on the object's colour; a dot
+// pressed there colours the object's own material, and Undo gives the colour back.
+TEST(ObjectMenu, AColourDotChosenBesideTheRingColoursTheObjectAndUndoTakesItBack) {
+  struct Case {
+    int dot;
+    Color want;
+  };
+  const std::vector<Case> cases = {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}, {2, {1, 0, 0, 1}},
+                                   {3, {0, 1, 0, 1}}, {4, {0, 0, 1, 1}}, {6, {1, 0, 1, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dot);
+    MenuWorld w;
+    Node* box = w.placeNow("Box", {0, 0.5f, 0});
+    Node* other = w.placeNow("Box", {3, 0.5f, 0});
+    ObjectsWorld::view(box).SetColor({0.2f, 0.4f, 0.6f, 1});
+    const Color before = ObjectsWorld::view(box).GetColor();
+    const Color otherBefore = ObjectsWorld::view(other).GetColor();
+    ObjectsWorld::grab(box).activated.invoke(ObjectsWorld::mouse());
+    ObjectMenu* menu = w.menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->colorSelectorOpen());
+    w.press("Colour");
+    ASSERT_TRUE(menu->colorSelectorOpen());
+    UIColorSelector* chooser = menu->colorSelector.get();
+    EXPECT_EQ(chooser->GetColor(), before) << "it opens on the object's colour";
+    bool withTheRing = false;
+    for (Node* n = chooser->node(); n; n = n->parent()) withTheRing = withTheRing || n == menu->ObjectMenuParent.get();
+    EXPECT_TRUE(withTheRing) << "it stands with the ring";
+    ASSERT_EQ(chooser->images.size(), 12u);
+    // The dot's use button, pressed as a click would.
+    Node* use = chooser->images[static_cast<size_t>(c.dot)]->node();
+    use->getComponent<Button>()->Press();
+    auto albedo = [](Node* n) { return ObjectsWorld::solidMat(n)->getColor("_albedoColor"); };
+    EXPECT_EQ(albedo(box), c.want);
+    EXPECT_EQ(albedo(other), otherBefore) << "only the object's own material instance";
+    EXPECT_EQ(w.dumped()["color"], nlohmann::json({c.want.r, c.want.g, c.want.b, c.want.a}));
+    EXPECT_TRUE(w.manager().Undo());
+    EXPECT_EQ(albedo(box), before);
+    // A second press of the entry closes the chooser; picks then reach nothing.
+    w.press("Colour");
+    EXPECT_FALSE(menu->colorSelectorOpen());
+    chooser->SetNewColor({0, 1, 1, 1});
+    EXPECT_EQ(albedo(box), before);
+  }
+}
+
+TEST(ObjectMenu, WithoutAChooserTemplateTheColourEntryWarnsAndChangesNothing) {
+  MenuWorld w;
+  Node* box = w.placeNow("Box", {0, 0.5f, 0});
+  ObjectsWorld::grab(box).activated.invoke(ObjectsWorld::mouse());
+  ObjectMenu* menu = w.menu();
+  ASSERT_NE(menu, nullptr);
+  menu->ColorSelectorPrefab = {};
+  const Color before = ObjectsWorld::view(box).GetColor();
+  w.press("Colour");
+  EXPECT_FALSE(menu->colorSelectorOpen());
+  EXPECT_TRUE(w.tw.log().contains("no colour chooser template"));
+  EXPECT_EQ(ObjectsWorld::view(box).GetColor(), before);
 }
 
 TEST(ObjectMenuManager, EachButtonShowsTheStateOfTheItemThatMadeIt) {
@@ -249,8 +311,8 @@ TEST(ObjectMenuManager, EachButtonShowsTheStateOfTheItemThatMadeIt) {
   m->menuItems.push_back(stray->addComponent<MenuItem>()->refAs<MenuItem>());
   m->myObjectMenu = menu->refAs<ObjectMenu>();
   w.tw.step(1);
-  ASSERT_EQ(m->menuItems.size(), 5u);
-  ASSERT_EQ(m->generatedButtons.size(), 5u);
+  ASSERT_EQ(m->menuItems.size(), 6u);
+  ASSERT_EQ(m->generatedButtons.size(), 6u);
   auto shows = [&](size_t k) { return m->generatedButtons[k]->buttonExtension->isActivated; };
   EXPECT_TRUE(shows(0));   // gravity
   EXPECT_FALSE(shows(1));  // grabbable

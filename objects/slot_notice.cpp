@@ -11,10 +11,11 @@
 namespace fp {
 
 namespace {
+// Learners count slots from 1; the stored keys and the log count from 0.
 std::string withSlot(std::string text, int slot) {
   const std::string mark = "{slot}";
   for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
-    text.replace(at, mark.size(), std::to_string(slot));
+    text.replace(at, mark.size(), std::to_string(slot + 1));
   return text;
 }
 }  // namespace

@@ -1,5 +1,5 @@
 // SlotNotice: a short line on screen after the learner saves or loads a slot ("saved in
-// slot 3", "slot 3 could not be read; nothing was changed"), in the chosen language. It
+// slot 1", "slot 1 could not be read; nothing was changed", counted from 1), in the chosen language. It
 // shows at once, stays `showSeconds`, then fades out over `fadeSeconds`; a new notice
 // replaces the one showing and starts the time again.
 //

@@ -73,7 +73,7 @@ TEST_P(Layout, TheObjectScenesButtonsFitTheScreen) {
   const Size s = GetParam();
   ProgramRun r;
   const auto dump = lookAt(r, "objects_demo", s, "en", 0.5);
-  for (const char* b : {"SpawnBox", "SpawnCylinder", "SpawnPyramid", "SpawnSphere", "SpawnCone", "SaveSlot3", "LoadSlot3"})
+  for (const char* b : {"SpawnBox", "SpawnCylinder", "SpawnPyramid", "SpawnSphere", "SpawnCone", "SaveSlot0", "LoadSlot0"})
     expectInside(dump, std::string("Spawn Bar/") + b, s);
 }
 
@@ -142,16 +142,16 @@ INSTANTIATE_TEST_SUITE_P(Languages, Labels,
                                                       {"Spawn Bar/SpawnPyramid/Label", "Pyramid"},
                                                       {"Spawn Bar/SpawnSphere/Label", "Sphere"},
                                                       {"Spawn Bar/SpawnCone/Label", "Cone"},
-                                                      {"Spawn Bar/SaveSlot3/Label", "Save (F5)"},
-                                                      {"Spawn Bar/LoadSlot3/Label", "Load (F9)"}}},
+                                                      {"Spawn Bar/SaveSlot0/Label", "Save (F5)"},
+                                                      {"Spawn Bar/LoadSlot0/Label", "Load (F9)"}}},
                                            LabelCase{"de",
                                                      {{"Spawn Bar/SpawnBox/Label", "Würfel"},
                                                       {"Spawn Bar/SpawnCylinder/Label", "Zylinder"},
                                                       {"Spawn Bar/SpawnPyramid/Label", "Pyramide"},
                                                       {"Spawn Bar/SpawnSphere/Label", "Kugel"},
                                                       {"Spawn Bar/SpawnCone/Label", "Kegel"},
-                                                      {"Spawn Bar/SaveSlot3/Label", "Speichern (F5)"},
-                                                      {"Spawn Bar/LoadSlot3/Label", "Laden (F9)"}}}),
+                                                      {"Spawn Bar/SaveSlot0/Label", "Speichern (F5)"},
+                                                      {"Spawn Bar/LoadSlot0/Label", "Laden (F9)"}}}),
                          [](const ::testing::TestParamInfo<LabelCase>& i) { return std::string(i.param.lang); });
 
 // The first lesson's own button in English.

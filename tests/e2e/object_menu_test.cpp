@@ -120,6 +120,7 @@ TEST(ObjectMenuRun, ABoxColouredAndLockedThroughItsMenuAndMovedWithTheGizmoIsSav
   EXPECT_GT(glm::length(moved - start), 0.2f) << "the gizmo did not move the box";
   EXPECT_NEAR(moved.y, start.y, 1e-3f);  // along its own x axis, which lies level
   EXPECT_TRUE(logHas(*saved, "Init"));
+  EXPECT_NE((*saved)["preferences"].value("save_0", std::string()), "") << "F5 saves the first slot";
 
   run("load.txt", "at 0.5 key down F9\nat 0.6 key up F9\nat 2.5 dump " + r.file("loaded.json").string() +
                       "\nat 2.5 screenshot " + r.file("loaded.png").string() + "\nat 2.6 quit\n");

@@ -46,7 +46,7 @@ TEST(Slots, ObjectsSavedInOneRunComeBackInTheNext) {
   const auto savedKinds = byKind(*saved);
   ASSERT_EQ((*saved)["objectsInScene"].size(), 6u) << saved->dump();
   for (const char* k : {"Box", "Cylinder", "Pyramid"}) EXPECT_EQ(savedKinds.at(k).size(), 2u) << k;
-  const auto slot = nlohmann::json::parse((*saved)["preferences"].value("save_3", std::string("{}")));
+  const auto slot = nlohmann::json::parse((*saved)["preferences"].value("save_0", std::string("{}")));
   EXPECT_EQ(slot["objects"].size(), 6u);
 
   std::ostringstream second;

@@ -1,6 +1,6 @@
 // The box's whole edit in the simulated headset, end to end: the left hand takes the
 // colour pencil from its menu and colours the box red, the right hand's ray and trigger
-// open the box's menu and lock it there, the ray saves slot 3 on the panel standing in the
+// open the box's menu and lock it there, the ray saves slot 0 on the panel standing in the
 // world, and a new run loads it there.
 //
 // Every pose is read from the program itself, as the hand menu's test does: a first run
@@ -217,8 +217,8 @@ TEST(XrColourLock, ThePencilColoursTheBoxTheRayLocksItAndTheSlotKeepsBoth) {
   ASSERT_NE(plate, nullptr) << "no menu on the box";
 
   // 4. The ray on the menu's lock switch and its trigger; then the pencil from the hand
-  // menu, its trigger on the box; and the ray's trigger on the panel's "save in slot 3".
-  const auto* saveButton = findNode(menu, "Spawn Bar/SaveSlot3");
+  // menu, its trigger on the box; and the ray's trigger on the panel's "save in slot 0".
+  const auto* saveButton = findNode(menu, "Spawn Bar/SaveSlot0");
   ASSERT_NE(saveButton, nullptr) << "the panel standing in the world offers the save";
   const glm::vec3 saveAt = vec((*saveButton)["state"]["RectTransform"]["worldCenter"]);
   const double kOnSwitch = kMenu + 0.1, kLock = kOnSwitch + 0.2, kAway = kLock + 0.3, kPencil = kAway + 0.1;
@@ -248,7 +248,7 @@ TEST(XrColourLock, ThePencilColoursTheBoxTheRayLocksItAndTheSlotKeepsBoth) {
 
   // 5. A new run on the same data loads the slot through the ray on the panel's "load slot
   // 3": the box is red and locked where it stood.
-  const auto* loadButton = findNode(menu, "Spawn Bar/LoadSlot3");
+  const auto* loadButton = findNode(menu, "Spawn Bar/LoadSlot0");
   ASSERT_NE(loadButton, nullptr);
   const glm::vec3 loadAt = vec((*loadButton)["state"]["RectTransform"]["worldCenter"]);
   edit.go(handAt(0.05, "left", kRest) + handAt(0.3, "right", rightTo(loadAt - 0.8f * rayDir)) +

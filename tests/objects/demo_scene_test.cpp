@@ -108,7 +108,7 @@ namespace fp::test {
 namespace {
 
 // The demo scene's debug path for scripted runs: keys F5 and F9 ("DebugSave", "DebugLoad"
-// of the left hand's map) bound to saving and loading slot 3. One press acts once.
+// of the left hand's map) bound to saving and loading slot 0. One press acts once.
 TEST(DemoScene, KeysSaveAndLoadSlotThreeThroughTheSceneBindings) {
   ObjectsWorld ow(nlohmann::json::object(), nlohmann::json::array(), false);
   auto err = ow.tw->loadScene(ow.tw->scenePath("objects_demo"));
@@ -124,14 +124,14 @@ TEST(DemoScene, KeysSaveAndLoadSlotThreeThroughTheSceneBindings) {
   auto notice = [&] { return ow.tw->find("Spawn Bar/SlotNotice")->getComponent<SlotNotice>()->shown(); };
   EXPECT_EQ(notice(), "");
   tap(Key::F5);
-  const std::string saved = ow.world().prefs()->getString("save_3");
+  const std::string saved = ow.world().prefs()->getString("save_0");
   ASSERT_FALSE(saved.empty());
   // One press, one save: the scene text is logged once per save.
   const std::string head = saved.substr(0, saved.find(','));
   size_t saves = 0;
   for (const auto& l : ow.tw.log().lines()) saves += l.text.rfind(head, 0) == 0 ? 1 : 0;
   EXPECT_EQ(saves, 1u) << head;
-  EXPECT_EQ(notice(), "In Platz 3 gespeichert");
+  EXPECT_EQ(notice(), "In Platz 1 gespeichert");
   EXPECT_EQ(parseScene(saved, nullptr)->scene.objects.size(), 3u);
   Node* box = ow.tw->find("Objects/Box");
   const Vec3 boxPos = box->position();
@@ -150,23 +150,23 @@ TEST(DemoScene, KeysSaveAndLoadSlotThreeThroughTheSceneBindings) {
   // One press, one load: nothing is asked again while it runs.
   EXPECT_EQ(ow.tw.log().count("LoadFrom 3: 3 of 3 objects loaded"), 1u);
   EXPECT_EQ(ow.tw.log().count("refused while"), 0u);
-  EXPECT_EQ(notice(), "Platz 3 geladen");
+  EXPECT_EQ(notice(), "Platz 1 geladen");
 
   // A slot that does not load, and a store that cannot write: the notice says so, never
   // that it worked.
-  ow.world().prefs()->setString("save_3", "{broken");
+  ow.world().prefs()->setString("save_0", "{broken");
   tap(Key::F9);
   ow.tw.runFor(1.2);
-  EXPECT_EQ(notice(), "Platz 3 ließ sich nicht lesen; es wurde nichts geändert");
+  EXPECT_EQ(notice(), "Platz 1 ließ sich nicht lesen; es wurde nichts geändert");
   EXPECT_EQ(om.objectsInScene.size(), 3u);
   TempFolder folder;
   std::filesystem::create_directories(folder / "adir.db");  // a folder where the file should be
   ow.tw->setPrefs(std::make_unique<PreferenceStore>(folder / "adir.db", ow.tw.log()));
   tap(Key::F5);
-  EXPECT_EQ(notice(), "Nicht gespeichert: Platz 3 behält seinen alten Stand");
+  EXPECT_EQ(notice(), "Nicht gespeichert: Platz 1 behält seinen alten Stand");
   tap(Key::F9);
   ow.tw.runFor(1.2);
-  EXPECT_EQ(notice(), "Platz 3 ließ sich nicht lesen; es wurde nichts geändert")
+  EXPECT_EQ(notice(), "Platz 1 ließ sich nicht lesen; es wurde nichts geändert")
       << "a store that cannot be opened is not an empty slot";
   EXPECT_TRUE(ow.tw.log().contains("the preference store is not open"));
 }

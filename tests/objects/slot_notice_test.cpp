@@ -29,13 +29,13 @@ struct NoticeCase {
 
 class Notices : public ::testing::TestWithParam<NoticeCase> {};
 
-TEST_P(Notices, SayWhatHappenedInTheChosenLanguageWithTheSlotsNumber) {
+TEST_P(Notices, SayWhatHappenedInTheChosenLanguageWithTheSlotCountedFromOne) {
   NoticeWorld w;
   w.ow.tw.step();
   EXPECT_EQ(w.notice().shown(), "");
   EXPECT_FLOAT_EQ(w.alpha(), 0) << "nothing shows before there is something to say";
   w.ow.settings().SetLanguageChoice(GetParam().language);
-  (w.notice().*GetParam().show)(7);
+  (w.notice().*GetParam().show)(6);
   EXPECT_EQ(w.notice().shown(), GetParam().text);
   EXPECT_FLOAT_EQ(w.alpha(), 1);
 }

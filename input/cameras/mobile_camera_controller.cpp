@@ -51,10 +51,11 @@ void MobileCameraController::onStart() {
     startPosition_ = rig->localPosition();
     startRotation_ = rig->localRotation();
   }
-  camera_ = node() ? node()->getComponentInChildren<Camera>(true) : nullptr;
-  if (camera_) {
-    camera_->node()->setRotation(Quat(1, 0, 0, 0));
-    camera_->node()->setLocalPosition(_cameraPositionTarget);
+  Camera* c = node() ? node()->getComponentInChildren<Camera>(true) : nullptr;
+  camera_ = c ? c->refAs<Camera>() : Ref<Camera>();
+  if (c) {
+    c->node()->setRotation(Quat(1, 0, 0, 0));
+    c->node()->setLocalPosition(_cameraPositionTarget);
   } else {
     log().warning("MobileCameraController: no camera below '" + (node() ? node()->name() : std::string()) +
                   "'; two fingers move nothing");
@@ -163,9 +164,9 @@ void MobileCameraController::startPinch() {
   show(debugtext.get(), "touchzoomstart");
   primaryTouchStartPosition = primaryTouchPosition;
   secondaryTouchStartPosition = secondaryTouchPosition;
-  if (camera_) {
+  if (Camera* c = camera_.get()) {
     const Vec2 mid = (primaryTouchStartPosition + secondaryTouchStartPosition) * 0.5f;
-    dragStartPosition = camera_->screenToWorldPoint({mid.x, mid.y, 20.0f});
+    dragStartPosition = c->screenToWorldPoint({mid.x, mid.y, 20.0f});
   }
   if (pinchTask_) return;
   // The first frame is measured against the distance the fingers started at; against 0
@@ -189,11 +190,11 @@ void MobileCameraController::pinchStep(float t, float& previousDistance) {
   if (along < -0.9f) {
     show(debugtext.get(), "Zoom");
     if (distance != previousDistance) _zoomAmount = (distance - previousDistance) * zoomSpeedTouch;
-    if (camera_) moveRig(camera_->node()->forward() * _zoomAmount * t);
+    if (Camera* c = camera_.get()) moveRig(c->node()->forward() * _zoomAmount * t);
   } else if (along > 0.5f) {
     show(debugtext.get(), "Move!!!!!!!");
-    if (camera_) {
-      const Vec3 v = camera_->node()->rotation() * Vec3(primaryTouchDelta.x, secondaryTouchDelta.y, 0);
+    if (Camera* c = camera_.get()) {
+      const Vec3 v = c->node()->rotation() * Vec3(primaryTouchDelta.x, secondaryTouchDelta.y, 0);
       moveRig(-v * t * 3.0f);
     }
   }
@@ -205,8 +206,9 @@ void MobileCameraController::moveRig(const Vec3& by) {
   if (!rig) return;
   rig->translate(by);
   // Keep the eye above the ground: a pinch while looking down would dive through it.
-  if (camera_ && RigParent->isAncestorOf(camera_->node())) {
-    const float below = minCameraHeight - camera_->node()->position().y;
+  Camera* c = camera_.get();
+  if (c && rig->isAncestorOf(c->node())) {
+    const float below = minCameraHeight - c->node()->position().y;
     if (below > 0) rig->translate({0, below, 0});
   }
 }
@@ -221,7 +223,7 @@ void MobileCameraController::ResetPosition() {
 }
 
 void MobileCameraController::SetLayerMask(LayerMask mask) {
-  Camera* c = camera_ ? camera_ : (node() ? node()->getComponentInChildren<Camera>(true) : nullptr);
+  Camera* c = camera_ ? camera_.get() : (node() ? node()->getComponentInChildren<Camera>(true) : nullptr);
   if (c) c->cullingMask = mask;
 }
 

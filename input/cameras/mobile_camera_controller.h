@@ -77,7 +77,7 @@ class MobileCameraController : public Component {
   bool rotationPossible = true;
   bool rotating() const { return rotateTask_ != 0; }
   bool pinching() const { return pinchTask_ != 0; }
-  Camera* camera() const { return camera_; }
+  Camera* camera() const { return camera_.get(); }
 
   void dumpState(nlohmann::json& out) const override;
 
@@ -96,7 +96,7 @@ class MobileCameraController : public Component {
   void moveRig(const Vec3& by);
   void show(UiText* text, const std::string& s) const;
 
-  Camera* camera_ = nullptr;
+  Ref<Camera> camera_;
   Vec3 startPosition_{0};
   Quat startRotation_{1, 0, 0, 0};
   uint64_t rotateTask_ = 0, pinchTask_ = 0;

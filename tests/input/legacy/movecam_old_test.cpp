@@ -162,6 +162,7 @@ TEST(MovecamOld, TheWheelZoomsInMoveModeWithinLimitsGivenInEitherOrder) {
       {"distance stops at the far limit", false, 40, true, {2, 15}, 15},
       {"distance stops at the near limit", false, -40, true, {2, 15}, 2},
       {"distance limits reversed", false, -40, true, {15, 2}, 2},
+      {"distance limits reversed, far", false, 40, true, {15, 2}, 15},
       {"distance without limits", false, -8, false, {2, 15}, 4},
       {"size grows", true, 2, true, {5, 90}, 26},
       {"size stops at the small limit", true, -400, true, {5, 90}, 5},

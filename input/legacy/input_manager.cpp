@@ -66,7 +66,10 @@ void InputManager::OnInventory() {
 
 void InputManager::OnToogleCam() { switchOrthographicEvent.invoke(); }
 
-void InputManager::OnZoom(const InputCallbackContext& c) { zoomBy(c.readVec2().y); }
+void InputManager::OnZoom(const InputCallbackContext& c) {
+  // A player-input component hands on every phase; the zoom is its performance.
+  if (c.performed()) zoomBy(c.readVec2().y);
+}
 
 void InputManager::zoomBy(float y) {
   orthoCam* o = orthoCamera.get();

@@ -106,7 +106,7 @@ TEST(InputManager, TheInventoryFlipsIsActiveAndAWindowMayStandInForIt) {
       {{"id", "none"}, {"name", "Alone"}, {"components", {{{"type", "InputManager"}}}}},
   }));
   auto* im = w.get<InputManager>("Input");
-  Node* content = w.find("inv")->child(0);
+  Node* content = w.find("Inventory Window/Content");
   ASSERT_TRUE(im && content);
   const bool shown = content->activeSelf();
   for (int i = 1; i <= 4; ++i) {

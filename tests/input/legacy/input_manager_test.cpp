@@ -67,6 +67,12 @@ TEST(InputManager, ZoomChangesNothingWhileNotOrthographicAndStopsAtATenth) {
     for (float z : c.zooms) s.im->OnZoom(notification(InputValue::vec2(Vec2(0, z))));
     EXPECT_NEAR(s.oc->orthographicSize(), c.expected, 1e-5f);
   }
+  // A player-input component hands on the start and the end too: only the performance zooms.
+  Wiring s;
+  s.oc->switchOrthographic();
+  for (auto phase : {InputActionPhase::Started, InputActionPhase::Performed, InputActionPhase::Canceled})
+    s.im->OnZoom(notification(InputValue::vec2(Vec2(0, 1)), phase));
+  EXPECT_NEAR(s.oc->orthographicSize(), 3, 1e-5f);
 }
 
 TEST(InputManager, TheThreeActionsOfTheOlderAssetReachTheirHandlers) {

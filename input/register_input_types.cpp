@@ -1,6 +1,7 @@
 #include "input/register_input_types.h"
 
 #include "input/cameras/mobile_camera_controller.h"
+#include "input/legacy/register_legacy_cameras.h"
 #include "input/locomotion/sphere_line_cast.h"
 #include "input/locomotion/switch_xr_locomotion.h"
 #include "input/locomotion/teleport_targeting.h"
@@ -20,6 +21,7 @@ void registerCourseInputTypes(Registry& r) {
   registerSphereLineCast(r);
   registerXRInputGeneralManager(r);
   registerMobileCameraController(r);
+  registerLegacyCameras(r);
 }
 
 }  // namespace fp

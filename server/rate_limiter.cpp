@@ -26,7 +26,8 @@ bool RateLimiter::admit(const std::string& address, int& retryAfterSeconds) {
     b.tokens = std::min(capacity, b.tokens + std::max(0.0, seconds) * perSecond);
     b.last = now;
   }
-  if (b.tokens >= 1.0) {
+  // A hair of slack: a share refilled over exactly the advertised wait counts as whole.
+  if (b.tokens >= 1.0 - 1e-9) {
     b.tokens -= 1.0;
     return true;
   }

@@ -70,29 +70,53 @@ SqliteStorage::Statement SqliteStorage::prepare(const char* sql) {
 
 void SqliteStorage::openSchema() {
   const std::string where = "the store database " + path_.string();
-  // The first read of the file: a file that is no database fails here, before any write.
+  // Everything is read and checked before the first write: a file that is not ours stays
+  // as it was, byte for byte.
+  const auto stepRead = [&](sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      const int code = sqlite3_errcode(db_.get()) & 0xff;
+      throw StorageError(where + (code == SQLITE_CORRUPT ? " is damaged: " : " cannot be used: ") +
+                         sqlite3_errmsg(db_.get()));
+    }
+    return rc == SQLITE_ROW;
+  };
+  const auto prepareRead = [&](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql, -1, &s, nullptr) != SQLITE_OK) {
+      Statement done(s);
+      throw StorageError(where + " cannot be used: " + sqlite3_errmsg(db_.get()));
+    }
+    return Statement(s);
+  };
   {
-    Statement s = prepare("PRAGMA journal_mode=WAL");
-    const int rc = sqlite3_step(s.get());
-    if (rc != SQLITE_ROW) throw StorageError(where + " cannot be used: " + sqlite3_errmsg(db_.get()));
-    if (columnText(s.get(), 0) != "wal") throw StorageError(where + " cannot use write-ahead logging");
-  }
-  {
-    Statement s = prepare("PRAGMA quick_check");
-    for (int rc; (rc = sqlite3_step(s.get())) != SQLITE_DONE;) {
-      if (rc != SQLITE_ROW) throw StorageError(where + " is damaged: " + sqlite3_errmsg(db_.get()));
+    Statement s = prepareRead("PRAGMA quick_check");
+    while (stepRead(s.get())) {
       const std::string line = columnText(s.get(), 0);
       if (line != "ok") throw StorageError(where + " is damaged: " + line);
     }
   }
+  const auto columnsOf = [&] {
+    Statement s = prepareRead("SELECT name FROM pragma_table_info('text_versions') ORDER BY cid");
+    std::vector<std::string> columns;
+    while (stepRead(s.get())) columns.push_back(columnText(s.get(), 0));
+    return columns;
+  };
+  const auto ours = [](const std::vector<std::string>& columns) {
+    return std::equal(columns.begin(), columns.end(), std::begin(kVersionColumns), std::end(kVersionColumns));
+  };
+  const std::vector<std::string> existing = columnsOf();
+  if (!existing.empty() && !ours(existing))
+    throw StorageError(where + " holds a table text_versions that is not the store's");
+  {
+    Statement s = prepareRead("PRAGMA journal_mode=WAL");
+    if (!stepRead(s.get()) || columnText(s.get(), 0) != "wal")
+      throw StorageError(where + " cannot use write-ahead logging");
+  }
   exec("BEGIN IMMEDIATE");
   try {
     exec(schemaSql(SqlDialect::Sqlite).c_str());
-    Statement s = prepare("SELECT name FROM pragma_table_info('text_versions') ORDER BY cid");
-    std::vector<std::string> columns;
-    for (int rc; (rc = sqlite3_step(s.get())) == SQLITE_ROW;) columns.push_back(columnText(s.get(), 0));
-    if (!std::equal(columns.begin(), columns.end(), std::begin(kVersionColumns), std::end(kVersionColumns)))
-      throw StorageError(where + " holds a table text_versions that is not the store's");
+    if (!ours(columnsOf())) throw StorageError(where + " holds a table text_versions that is not the store's");
     exec("COMMIT");
   } catch (...) {
     sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);

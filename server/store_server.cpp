@@ -1,9 +1,25 @@
 #include "server/store_server.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 namespace fp::store {
+namespace {
+
+// cpp-httplib 0.11 listens with a backlog of 5: many clients connecting at once would wait
+// for their SYN to be resent. Listening again on the bound socket makes the queue deeper.
+struct ListeningSocket : httplib::Server {
+  static void deepenBacklog(httplib::Server& server) {
+    const socket_t s = (server.*(&ListeningSocket::svr_sock_)).load();
+    if (s != INVALID_SOCKET) ::listen(s, SOMAXCONN);
+  }
+};
+
+}  // namespace
 
 bool StoreServer::tlsAvailable() {
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -35,6 +51,8 @@ StoreServer::StoreServer(StoreService& service, const StoreOptions& options) : o
   };
   server_->set_read_timeout(seconds(options.readTimeoutSeconds));
   server_->set_write_timeout(seconds(options.writeTimeoutSeconds));
+  // An idle kept-alive connection holds a worker as well: it waits no longer than a read.
+  server_->set_keep_alive_timeout(std::max<time_t>(1, static_cast<time_t>(std::ceil(options.readTimeoutSeconds))));
   // Room for the form's boundaries and part headers around the largest text allowed.
   server_->set_payload_max_length(options.maxTextBytes + 64 * 1024);
   const int threads = options.threads;
@@ -46,8 +64,10 @@ StoreServer::StoreServer(StoreService& service, const StoreOptions& options) : o
 StoreServer::~StoreServer() { stop(); }
 
 int StoreServer::bind() {
-  if (options_.port == 0) return server_->bind_to_any_port(options_.bind);
-  return server_->bind_to_port(options_.bind, options_.port) ? options_.port : -1;
+  const int port = options_.port == 0 ? server_->bind_to_any_port(options_.bind)
+                                      : (server_->bind_to_port(options_.bind, options_.port) ? options_.port : -1);
+  if (port > 0) ListeningSocket::deepenBacklog(*server_);
+  return port;
 }
 
 bool StoreServer::run() { return server_->listen_after_bind(); }

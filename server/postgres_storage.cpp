@@ -38,6 +38,25 @@ std::string bytesAt(PGresult* r, int row, int col) {
 
 void quietNotices(void*, const char*) {}
 
+// libpq's messages span lines ("...failed: refused\n\tIs the server running..."); a log
+// line is one line.
+std::string oneLine(std::string text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\t' || c == '\r' || c == ' ') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out.push_back(' ');
+    space = false;
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string errorOf(PGconn* conn) { return oneLine(PQerrorMessage(conn)); }
+
 }  // namespace
 
 void PostgresStorage::ConnCloser::operator()(pg_conn* c) const { PQfinish(c); }
@@ -46,9 +65,7 @@ void PostgresStorage::ResultClearer::operator()(pg_result* r) const { PQclear(r)
 PostgresStorage::PostgresStorage(const std::string& conninfo) {
   conn_.reset(PQconnectdb(conninfo.c_str()));
   if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
-    std::string why = conn_ ? PQerrorMessage(conn_.get()) : "out of memory";
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    throw StorageError("cannot connect to PostgreSQL: " + why);
+    throw StorageError("cannot connect to PostgreSQL: " + (conn_ ? errorOf(conn_.get()) : std::string("out of memory")));
   }
   // "already exists, skipping" and the like are no news.
   PQsetNoticeProcessor(conn_.get(), quietNotices, nullptr);
@@ -91,7 +108,7 @@ void PostgresStorage::prepareStatements() {
   for (const auto& [name, sql] : statements) {
     Result r(PQprepare(conn_.get(), name, sql.c_str(), 0, nullptr));
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-      throw StorageError(std::string("PostgreSQL: preparing ") + name + " failed: " + PQerrorMessage(conn_.get()));
+      throw StorageError(std::string("PostgreSQL: preparing ") + name + " failed: " + errorOf(conn_.get()));
   }
 }
 
@@ -99,14 +116,14 @@ void PostgresStorage::ensureConnected() {
   if (PQstatus(conn_.get()) == CONNECTION_OK) return;
   PQreset(conn_.get());
   if (PQstatus(conn_.get()) != CONNECTION_OK)
-    throw StorageError("PostgreSQL connection lost: " + std::string(PQerrorMessage(conn_.get())));
+    throw StorageError("PostgreSQL connection lost: " + errorOf(conn_.get()));
   prepareStatements();
 }
 
 PostgresStorage::Result PostgresStorage::exec(const char* sql, bool rows) {
   Result r(PQexec(conn_.get(), sql));
   if (PQresultStatus(r.get()) != (rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK))
-    throw StorageError(std::string("PostgreSQL: ") + PQerrorMessage(conn_.get()));
+    throw StorageError(std::string("PostgreSQL: ") + errorOf(conn_.get()));
   return r;
 }
 
@@ -116,7 +133,7 @@ PostgresStorage::Result PostgresStorage::run(const char* name, const std::vector
   Result r(PQexecPrepared(conn_.get(), name, static_cast<int>(values.size()), values.data(),
                           lengths.empty() ? nullptr : lengths.data(), formats.empty() ? nullptr : formats.data(), 0));
   if (PQresultStatus(r.get()) != (rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK))
-    throw StorageError(std::string("PostgreSQL: ") + name + ": " + PQerrorMessage(conn_.get()));
+    throw StorageError(std::string("PostgreSQL: ") + name + ": " + errorOf(conn_.get()));
   return r;
 }
 

@@ -10,8 +10,6 @@
 namespace fp::store {
 namespace {
 
-constexpr const char* kInfoColumns = "version, saved_at, address, size, digest";
-
 std::string columnText(sqlite3_stmt* s, int i) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
   return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();

@@ -1,9 +1,11 @@
 // The storage back-ends themselves: the same behaviour on both, keys never read as SQL, a
 // refused save leaves nothing behind.
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include "server/entity_tag.h"
 #include "server/open_storage.h"
+#include "tests/server/postgres_cluster.h"
 #include "tests/server/store_fixture.h"
 
 namespace fp::store::test {
@@ -148,7 +150,25 @@ TEST(Postgres, AnUnreachableServerSaysWhy) {
     ADD_FAILURE() << "connected";
   } catch (const StorageError& e) {
     EXPECT_NE(std::string(e.what()).find("cannot connect to PostgreSQL"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find_first_of("\n\t"), std::string::npos) << "one log line: " << e.what();
   }
+}
+
+TEST(Postgres, AnotherProgramsTableOfTheSameNameIsRefusedAndKept) {
+  const std::string uri = PostgresCluster::shared().freshDatabase();
+  std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdb(uri.c_str()), PQfinish);
+  ASSERT_EQ(PQstatus(conn.get()), CONNECTION_OK);
+  PQclear(PQexec(conn.get(), "CREATE TABLE text_versions (id INTEGER, note TEXT)"));
+  PQclear(PQexec(conn.get(), "INSERT INTO text_versions VALUES (1, 'theirs')"));
+  try {
+    openStorage(uri);
+    ADD_FAILURE() << "opened";
+  } catch (const StorageError& e) {
+    EXPECT_NE(std::string(e.what()).find("not the store's"), std::string::npos) << e.what();
+  }
+  std::unique_ptr<PGresult, void (*)(PGresult*)> r(PQexec(conn.get(), "SELECT note FROM text_versions"), PQclear);
+  ASSERT_EQ(PQntuples(r.get()), 1);
+  EXPECT_STREQ(PQgetvalue(r.get(), 0, 0), "theirs");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "input/register_input_types.h"
 
+#include "input/grab/limit_rigidbody_movement.h"
+#include "input/grab/position_on_plane.h"
+#include "input/grab/take_with_hands.h"
 #include "input/locomotion/sphere_line_cast.h"
 #include "input/locomotion/switch_xr_locomotion.h"
 #include "input/locomotion/teleport_targeting.h"
@@ -18,6 +21,9 @@ void registerCourseInputTypes(Registry& r) {
   registerXRScaleVisuals(r);
   registerSphereLineCast(r);
   registerXRInputGeneralManager(r);
+  registerTakeWithHands(r);
+  registerLimitRigidbodyMovement(r);
+  registerPositionOnPlane(r);
 }
 
 }  // namespace fp

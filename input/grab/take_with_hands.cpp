@@ -34,13 +34,18 @@ void TakeWithHands::take(Held& held, const Ref<Node>& hand, bool& flag, Ref<Node
     log().warning(me + ": '" + n->name() + "' carries the " + side + " hand and cannot follow it");
     return;
   }
+  // In the hand's own frame, scale included, so a rig scaled meanwhile carries it alike.
+  const Vec3 relPos = h->inverseTransformPoint(n->position());
+  if (!isFinite(relPos)) {
+    log().warning(me + ": the " + side + " hand has no usable scale, '" + n->name() + "' is not taken");
+    return;
+  }
   Held& other = &held == &right_ ? left_ : right_;
   if (other.object.get() == n) drop(other, &other == &right_ ? takeWithRightHand : takeWithLeftHand);
   if (held.object.get() != n) release(held);
 
-  const Quat inv = glm::inverse(h->rotation());
-  held.relativePosition = inv * (n->position() - h->position());
-  held.relativeRotation = glm::normalize(inv * n->rotation());
+  held.relativePosition = relPos;
+  held.relativeRotation = glm::normalize(glm::inverse(h->rotation()) * n->rotation());
   if (!held.object) {
     held.object = std::move(object);
     if (auto* rb = n->getComponent<Rigidbody>(); rb && !rb->isKinematic) {
@@ -70,9 +75,10 @@ void TakeWithHands::drop(Held& held, bool& flag) {
 void TakeWithHands::follow(Held& held, const Node* hand) {
   Node* n = held.object.get();
   if (!n || !hand || n->destroyPending()) return;
-  const Quat hr = hand->rotation();
-  n->setPosition(hand->position() + hr * held.relativePosition);
-  n->setRotation(glm::normalize(hr * held.relativeRotation));
+  const Vec3 p = hand->transformPoint(held.relativePosition);
+  if (!isFinite(p)) return;
+  n->setPosition(p);
+  n->setRotation(glm::normalize(hand->rotation() * held.relativeRotation));
 }
 
 void TakeWithHands::lateUpdate(float) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/grab/limit_rigidbody_movement.h"
+#include "lessons/conditions/scale_object_condition.h"
 #include "tests/platform/xr/xr_fixture.h"
 
 namespace fp::test {
@@ -184,6 +185,24 @@ TEST_F(Lever, OnlyItsOwnHandEndsThePullAndThePointerStartsNone) {
   EXPECT_FALSE(lever->isUpdating);
   handAt(0.6f);
   EXPECT_NEAR(height(), 0.3f, 1e-4f) << "let go, it stays";
+}
+
+TEST_F(Lever, TheLessonsPullTaskIsDoneWhenItFires) {
+  auto* task = w->createNode("Task")->addComponent<ScaleObjectCondition>();
+  task->limitRigidbodyMovement = lever->refAs<Component>();
+  std::vector<bool> reports;
+  task->Init([&](bool done) { reports.push_back(done); });
+  press(true);
+  handAt(0.5f);
+  EXPECT_TRUE(reports.empty());
+  handAt(1.0f);
+  handAt(1.0f);
+  EXPECT_EQ(reports, std::vector<bool>{true});
+  task->StopListening();
+  handAt(0.5f);
+  handAt(1.0f);
+  EXPECT_EQ(reports.size(), 1u) << "stopped listening";
+  EXPECT_EQ(fired, 2);
 }
 
 TEST_F(Lever, WithoutABodyItWarnsAndDoesNothing) {

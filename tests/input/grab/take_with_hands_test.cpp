@@ -140,6 +140,23 @@ TEST_F(Take, BadTakesAreRefusedWithAWarning) {
   }
 }
 
+TEST_F(Take, AScaledRigCarriesItAlikeAndAFlatHandTakesNothing) {
+  Node* rig = w->createNode("Rig");
+  right->setParent(rig);
+  hands->TakeWithRightHand(thing->ref());
+  const Vec3 offset = thing->position() - right->position();
+  rig->setLocalScale(Vec3(2));
+  w.step();
+  expectNear(thing->position() - right->position(), 2.0f * offset, 1e-4f);
+  hands->DropObjectInRightHand();
+
+  rig->setLocalScale(Vec3(0));
+  hands->TakeWithRightHand(thing->ref());
+  EXPECT_EQ(w.warnings("no usable scale"), 1u);
+  EXPECT_EQ(hands->heldInRightHand(), nullptr);
+  EXPECT_FALSE(hands->takeWithRightHand);
+}
+
 TEST_F(Take, AHeldObjectThatIsDestroyedIsForgotten) {
   hands->TakeWithRightHand(thing->ref());
   w->destroy(thing);

@@ -170,6 +170,26 @@ TEST_F(Lever, TheBarShowsThePull) {
   }
 }
 
+TEST_F(Lever, ABarWithoutALengthKeepsItsSize) {
+  Node* n = w->createNode("Short Lever");
+  n->setPosition(handle->position() + Vec3(1, 0, 0));
+  auto* rb = n->addComponent<Rigidbody>();
+  rb->isKinematic = true;
+  Node* shortBar = w->createNode("Short Bar", n);
+  auto* flat = n->addComponent<LimitRigidbodyMovement>();
+  flat->rigidbody = rb->refAs<Rigidbody>();
+  flat->Bar = shortBar->ref();
+  flat->pos0 = n->ref();  // the reference is the body itself
+  w.step();
+  EXPECT_EQ(w.warnings("the bar keeps its size"), 1u);
+  InteractionEvent e;
+  e.interactor = ray->refAs<XRBaseInteractor>();
+  flat->SelectEntered(e);
+  handAt(0.4f);
+  EXPECT_NEAR(n->position().y, startY + 0.4f, 1e-4f) << "the lever still moves";
+  EXPECT_EQ(shortBar->localScale(), Vec3(1));
+}
+
 TEST_F(Lever, OnlyItsOwnHandEndsThePullAndThePointerStartsNone) {
   // The desktop pointer's select has no hand to follow.
   InteractionEvent pointer;

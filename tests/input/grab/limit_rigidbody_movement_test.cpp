@@ -41,8 +41,14 @@ class Lever : public XrTest {
     lever->pos0 = pos0->ref();
     lever->collider = box->refAs<Collider>();
     lever->triggerReached.addListener([this] { ++fired; });
-    grab->selectEntered.addListener([this](InteractionEvent e) { lever->SelectEntered(e); });
-    grab->selectExited.addListener([this](InteractionEvent e) { lever->SelectExited(e); });
+    // By reference to the lever, not to the fixture: the world's teardown still lets go.
+    const Ref<LimitRigidbodyMovement> l = lever->refAs<LimitRigidbodyMovement>();
+    grab->selectEntered.addListener([l](InteractionEvent e) {
+      if (auto* p = l.get()) p->SelectEntered(e);
+    });
+    grab->selectExited.addListener([l](InteractionEvent e) {
+      if (auto* p = l.get()) p->SelectExited(e);
+    });
     w.step();
     startY = handle->position().y;
   }

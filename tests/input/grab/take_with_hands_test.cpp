@@ -179,8 +179,13 @@ TEST_F(TakeBySelect, TheSelectingHandTakesAndDrops) {
   auto* crateGrab = crate("Crate", {0, 1, 2});
   crateGrab->trackPosition = false;
   crateGrab->trackRotation = false;
-  crateGrab->selectEntered.addListener([hands](InteractionEvent e) { hands->TakeWithSelectingHand(e); });
-  crateGrab->selectExited.addListener([hands](InteractionEvent e) { hands->DropFromSelectingHand(e); });
+  const Ref<TakeWithHands> h = hands->refAs<TakeWithHands>();  // the world's teardown still lets go
+  crateGrab->selectEntered.addListener([h](InteractionEvent e) {
+    if (auto* p = h.get()) p->TakeWithSelectingHand(e);
+  });
+  crateGrab->selectExited.addListener([h](InteractionEvent e) {
+    if (auto* p = h.get()) p->DropFromSelectingHand(e);
+  });
   w.step();
   input->state.select = true;
   w.step();

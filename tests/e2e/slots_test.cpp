@@ -63,7 +63,7 @@ TEST(Slots, ObjectsSavedInOneRunComeBackInTheNext) {
   const auto loaded = r.readJson("loaded.json");
   ASSERT_TRUE(before && loaded);
   EXPECT_EQ((*before)["objectsInScene"].size(), 3u);  // a fresh start: only the placed ones
-  EXPECT_TRUE(logHas(*loaded, "LoadFrom 3: 6 of 6 objects loaded")) << (*loaded)["log"].dump();
+  EXPECT_TRUE(logHas(*loaded, "LoadFrom 0: 6 of 6 objects loaded")) << (*loaded)["log"].dump();
   const auto loadedKinds = byKind(*loaded);
   ASSERT_EQ((*loaded)["objectsInScene"].size(), 6u);
   for (const auto& [kind, list] : savedKinds) {

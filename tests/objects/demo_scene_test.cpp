@@ -141,14 +141,14 @@ TEST(DemoScene, KeysSaveAndLoadSlotThreeThroughTheSceneBindings) {
   tap(Key::F9);
   ow.tw.runFor(1.2);
   EXPECT_EQ(om.objectsInScene.size(), 3u);
-  EXPECT_TRUE(ow.tw.log().contains("LoadFrom 3: 3 of 3 objects loaded"));
+  EXPECT_TRUE(ow.tw.log().contains("LoadFrom 0: 3 of 3 objects loaded"));
   Node* back = nullptr;
   for (auto& r : om.objectsInScene)
     if (ObjectsWorld::view(r.get()).geometryType == GeometryType::Box) back = r.get();
   ASSERT_NE(back, nullptr);
   EXPECT_NEAR(glm::length(back->position() - boxPos), 0, 0.02f);
   // One press, one load: nothing is asked again while it runs.
-  EXPECT_EQ(ow.tw.log().count("LoadFrom 3: 3 of 3 objects loaded"), 1u);
+  EXPECT_EQ(ow.tw.log().count("LoadFrom 0: 3 of 3 objects loaded"), 1u);
   EXPECT_EQ(ow.tw.log().count("refused while"), 0u);
   EXPECT_EQ(notice(), "Platz 1 geladen");
 

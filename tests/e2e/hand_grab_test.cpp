@@ -31,7 +31,7 @@ const char* const kBall = "Hand Grabbing/Ball";
 const glm::vec3 kRest(0.2f, 1.1f, 0.3f);
 constexpr float kProbe = 0.1f;
 // The head looks down and to the right, where the lever and the ball stand.
-const char* const kHead = "xr head POS(0,1.6,0) ROT(15,25,0)";
+const char* const kHead = "xr head POS(0,1.6,0) ROT(15,60,0)";
 
 glm::vec3 vec(const Json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
 glm::vec3 worldPosition(const Json& node) { return vec(node["position"]); }

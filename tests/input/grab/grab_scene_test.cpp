@@ -69,7 +69,7 @@ TEST(GrabScene, TheRaysGripPullsTheLeverUpAndItsLampLightsOnce) {
   EXPECT_FALSE(lamp->activeSelf());
 
   // The handle stands 1 m ahead of this point of the room, at its height.
-  const Vec3 at(0.7f, 0.9f, 0.3f);
+  const Vec3 at(1.1f, 0.9f, -0.35f);
   s.right(at);
   s.grip(true);
   ASSERT_TRUE(lever->isUpdating) << "the grab interactable's select reaches the lever";
@@ -97,7 +97,7 @@ TEST(GrabScene, TheRaysGripCarriesTheBallAndLetsItGo) {
   s.tw.runFor(0.5);  // settled on its stand
   const Vec3 start = ball->position();
 
-  const Vec3 at(1.05f, start.y, 0);  // the ball 0.95 m ahead
+  const Vec3 at(1.2f, start.y, -0.7f);  // the ball 0.95 m ahead
   s.right(at);
   s.grip(true);
   ASSERT_EQ(hands->heldInRightHand(), ball) << "the ball's select reaches the right hand";

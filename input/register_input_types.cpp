@@ -1,6 +1,9 @@
 #include "input/register_input_types.h"
 
 #include "input/cameras/mobile_camera_controller.h"
+#include "input/grab/limit_rigidbody_movement.h"
+#include "input/grab/position_on_plane.h"
+#include "input/grab/take_with_hands.h"
 #include "input/legacy/register_legacy_cameras.h"
 #include "input/locomotion/sphere_line_cast.h"
 #include "input/locomotion/switch_xr_locomotion.h"
@@ -22,6 +25,9 @@ void registerCourseInputTypes(Registry& r) {
   registerXRInputGeneralManager(r);
   registerMobileCameraController(r);
   registerLegacyCameras(r);
+  registerTakeWithHands(r);
+  registerLimitRigidbodyMovement(r);
+  registerPositionOnPlane(r);
 }
 
 }  // namespace fp

@@ -115,7 +115,11 @@ void FileManager::LoadFile() {
 Task FileManager::loadTask(HttpRequestRef request) {
   LoadInFlight pending(loadPending_);
   log().info("Starte Laden...");
-  co_await WaitUntil{[request] { return request->done(); }};
+  // A named awaiter holding a plain pointer: GCC 12 mishandles temporaries with
+  // non-trivial captures inside co_await expressions.
+  const HttpRequest* req = request.get();
+  WaitUntil answered{[req] { return req->done(); }};
+  co_await answered;
   const HttpResult r = request->result();
   if (!r.ok()) {
     log().warning("FileManager: load from " + getURL + " failed: " + r.describe() + "; the text stays as it was");
@@ -149,7 +153,11 @@ void FileManager::SpeicherText(const std::string& fileInhalt) {
 
 Task FileManager::saveTask(HttpRequestRef request) {
   SaveInFlight saving(savesInFlight_, issaving);
-  co_await WaitUntil{[request] { return request->done(); }};
+  // A named awaiter holding a plain pointer: GCC 12 mishandles temporaries with
+  // non-trivial captures inside co_await expressions.
+  const HttpRequest* req = request.get();
+  WaitUntil answered{[req] { return req->done(); }};
+  co_await answered;
   const HttpResult r = request->result();
   if (!r.ok()) log().warning("FileManager: save to " + postURL + " failed: " + r.describe());
 }

@@ -79,7 +79,11 @@ void runRequest(HttpRequestState& st) {
       return client.Post(path, items);
     }();
     if (!res) {
-      r.error = "request to " + st.url + " failed: " + httplib::to_string(res.error());
+      // A socket time-out shows as a read or write error; call it what it was.
+      if (std::chrono::steady_clock::now() >= st.deadline)
+        r.error = "request to " + st.url + " timed out after " + std::to_string(st.timeout.count()) + " ms";
+      else
+        r.error = "request to " + st.url + " failed: " + httplib::to_string(res.error());
     } else {
       r.status = res->status;
       r.body = std::move(res->body);

@@ -159,6 +159,16 @@ TEST(SaveWindow, TwoSavesBeforeACameraRendersBothShowTheirOwnPicture) {
   EXPECT_EQ(w.slot(5).pictureSource(), "screenshot5.png");
 }
 
+TEST(SaveWindow, ASlotDeletedBeforeItsNewPictureShowsStaysEmpty) {
+  SaveWindowWorld w;
+  w.open();
+  w.window().Save(6);
+  w.window().Delete(6);
+  w.ow.tw.step(2);
+  EXPECT_FALSE(w.slot(6).filled());
+  EXPECT_EQ(w.slot(6).pictureSource(), "empty");
+}
+
 TEST(SaveWindow, LoadAndDeleteGoThroughTheObjectManager) {
   SaveWindowWorld w;
   w.ow.placeNow("Box", {0, 0.5f, 0});

@@ -81,6 +81,10 @@ void FileManager::onCreate() {
 }
 
 HttpClient* FileManager::client() {
+  if (!isActiveAndEnabled()) {
+    log().warning("FileManager on '" + (node() ? node()->path() : std::string("?")) + "' is not active; nothing is sent");
+    return nullptr;
+  }
   World* w = world();
   HttpClient* c = w ? w->service<HttpClient>() : nullptr;
   if (!c) log().warningOnce("FileManager.noClient", "FileManager: this program has no web client; nothing is sent");

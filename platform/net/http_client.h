@@ -43,6 +43,10 @@ struct HttpRequestState;
 class HttpRequest {
  public:
   explicit HttpRequest(std::shared_ptr<HttpRequestState> state) : state_(std::move(state)) {}
+  // A request nobody waits for any more is stopped.
+  ~HttpRequest() { cancel(); }
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
   // True once the answer, an error or the time-out is in. Checks the deadline.
   bool done() const;
   // The outcome; meaningful only when done().

@@ -1,5 +1,6 @@
 #include "input/register_input_types.h"
 
+#include "input/camera/my_camera_controller.h"
 #include "input/locomotion/sphere_line_cast.h"
 #include "input/locomotion/switch_xr_locomotion.h"
 #include "input/locomotion/teleport_targeting.h"
@@ -18,6 +19,7 @@ void registerCourseInputTypes(Registry& r) {
   registerXRScaleVisuals(r);
   registerSphereLineCast(r);
   registerXRInputGeneralManager(r);
+  registerMyCameraController(r);
 }
 
 }  // namespace fp

@@ -1,5 +1,6 @@
 #include "input/register_input_types.h"
 
+#include "input/camera/desktop_walk.h"
 #include "input/camera/my_camera_controller.h"
 #include "input/locomotion/sphere_line_cast.h"
 #include "input/locomotion/switch_xr_locomotion.h"
@@ -20,6 +21,7 @@ void registerCourseInputTypes(Registry& r) {
   registerSphereLineCast(r);
   registerXRInputGeneralManager(r);
   registerMyCameraController(r);
+  registerDesktopWalk(r);
 }
 
 }  // namespace fp

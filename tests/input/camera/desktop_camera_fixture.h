@@ -1,7 +1,8 @@
 // A small desktop scene for the camera tests: ground, a box 5 units ahead, the rig with
-// its player input wired to MyCameraController as the course's scenes wire it, and a
-// screen canvas with the pivot marker, a button on the UI layer "nn" and a panel on the
-// engine's "UI" layer. Input comes from the simulated mouse; frames are 0.02 s.
+// its player input wired to MyCameraController and DesktopWalk as the course's scenes
+// wire them, and a screen canvas with the pivot marker, a button on the UI layer "nn"
+// and a panel on the engine's "UI" layer. Input comes from the simulated mouse and
+// keyboard; frames are 0.02 s.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "course/layers.h"
+#include "input/camera/desktop_walk.h"
 #include "input/camera/my_camera_controller.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -45,6 +47,7 @@ class DesktopCameraTest : public ::testing::Test {
     registerInputTypes(r);
     registerPhysicsTypes(r);
     registerMyCameraController(r);
+    registerDesktopWalk(r);
     addCourseLayerNames(r.layerNames());
     r.add<ClickCounter>("ClickCounter").op("Left", &ClickCounter::Left).op("Right", &ClickCounter::Right);
     tw->addService(std::make_unique<Physics>(tw.world()));
@@ -74,6 +77,9 @@ class DesktopCameraTest : public ::testing::Test {
                               {"MouseClickRight", "OnMouseClickRight"}, {"Select", "OnMouseClickLeft"}})
       events.push_back({{"action", std::string("Player/") + action},
                         {"event", {{{"target", "#rig/MyCameraController"}, {"op", op}}}}});
+    for (auto [action, op] : {std::pair{"HaseMove", "OnWalk"}, {"EyeHeight", "OnEyeHeight"}})
+      events.push_back({{"action", std::string("Player/") + action},
+                        {"event", {{{"target", "#rig/DesktopWalk"}, {"op", op}}}}});
     auto rect = [](Vec2 pos, Vec2 size) {
       return nlohmann::json{{"type", "RectTransform"}, {"anchoredPosition", {pos.x, pos.y}}, {"sizeDelta", {size.x, size.y}}};
     };
@@ -89,7 +95,7 @@ class DesktopCameraTest : public ::testing::Test {
            {"components",
             {{{"type", "PlayerInput"}, {"actions", "input:MyInputActions"}, {"defaultActionMap", "Player"},
               {"actionEvents", events}},
-             controller}},
+             controller, {{"type", "DesktopWalk"}}}},
            {"children", {{{"id", "cam"}, {"name", "Desktop Camera"}, {"tag", "MainCamera"}, {"position", {0, 1.6, 0}},
                           {"components", {{{"type", "Camera"}, {"fieldOfView", 60}}}}}}}},
           {{"id", "canvas"}, {"name", "Canvas"}, {"layer", 5},

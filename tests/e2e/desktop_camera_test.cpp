@@ -1,6 +1,7 @@
 // The desktop camera in the running program, in the first lesson: a right-button drag that
 // starts on the box orbits about it, a middle-button drag pans, the wheel moves along the
-// view; the dumps show the poses and the pictures show the view turned, moved and nearer.
+// view, and Home puts it back; the dumps show the poses and the pictures show the view
+// turned, moved and nearer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,13 +82,15 @@ TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheFirstLessonsCamera) {
     << "at 1.3 mouse move 640 600\nat 1.4 mouse down middle\nat 1.5 mouse move 540 600\nat 2.6 mouse up middle\n"
     << "at 2.7 screenshot " << shot("pan.png") << "\nat 2.7 dump " << shot("pan.json") << "\n"
     << "at 2.8 mouse scroll 1\nat 2.9 mouse scroll 1\nat 3.0 mouse scroll 1\n"
-    << "at 3.2 screenshot " << shot("zoom.png") << "\nat 3.2 dump " << shot("zoom.json") << "\nat 3.3 quit\n";
+    << "at 3.2 screenshot " << shot("zoom.png") << "\nat 3.2 dump " << shot("zoom.json") << "\n"
+    // Home: back to where the view started.
+    << "at 3.3 key down Home\nat 3.35 key up Home\nat 3.4 dump " << shot("home.json") << "\nat 3.5 quit\n";
   const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "lesson_intro",
                           "--input-script", r.write("camera.txt", s.str()).string()});
   ASSERT_EQ(res.exitCode, 0) << res.output;
   const auto before = r.readJson("before.json"), orbiting = r.readJson("orbiting.json"), orbit = r.readJson("orbit.json");
-  const auto pan = r.readJson("pan.json"), zoom = r.readJson("zoom.json");
-  ASSERT_TRUE(before && orbiting && orbit && pan && zoom);
+  const auto pan = r.readJson("pan.json"), zoom = r.readJson("zoom.json"), home = r.readJson("home.json");
+  ASSERT_TRUE(before && orbiting && orbit && pan && zoom && home);
   const auto* boxNode = findNode(*before, "Objects/Box");
   ASSERT_NE(boxNode, nullptr);
   const Vec3 box = vec((*boxNode)["position"]);
@@ -124,6 +127,10 @@ TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheFirstLessonsCamera) {
   const Vec3 zoomed = c3.position - c2.position;
   EXPECT_GT(glm::length(zoomed), 1);
   EXPECT_NEAR(glm::dot(glm::normalize(zoomed), c2.forward()), 1, 1e-4);
+
+  const Pose c4 = cameraOf(*home);
+  EXPECT_LT(glm::distance(c4.position, c0.position), 1e-4) << "Home puts the view back";
+  EXPECT_NEAR(glm::dot(c4.forward(), c0.forward()), 1, 1e-5);
 
   // The pictures: the white cylinder behind the box is where each pose puts it, so it
   // moved across the screen with the turn and again with the pan and the wheel. (The box

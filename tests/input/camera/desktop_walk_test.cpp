@@ -1,5 +1,8 @@
 // Walking the desktop camera with W A S D and changing the eye height with Page Up and
-// Page Down, through the rig's player input.
+// Page Down, through the rig's player input; not while a text field has the keys.
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_text.h"
 #include "tests/input/camera/desktop_camera_fixture.h"
 
 namespace fp::test {
@@ -35,6 +38,27 @@ TEST_F(DesktopCameraTest, EyeHeightStaysAboveTheGround) {
   sim().key(Key::PageDown, false);
   step();
   EXPECT_NEAR(cam->position().y, 0.2, 1e-5);
+}
+
+TEST_F(DesktopCameraTest, NobodyWalksWhileATextFieldHasTheKeys) {
+  load();
+  Node* canvas = tw->find("Canvas");
+  Node* fieldNode = tw->createNode("Field", canvas);
+  fieldNode->addComponent<RectTransform>();
+  auto* text = fieldNode->addComponent<UiText>();
+  auto* field = fieldNode->addComponent<InputField>();
+  field->textComponent = text->refAs<UiText>();
+  step();
+  tw->service<UiEventSystem>()->setSelected(fieldNode);
+  field->ActivateInputField();
+  ASSERT_TRUE(field->isFocused());
+  sim().key(Key::W, true);
+  step(10);
+  EXPECT_EQ(cam->position(), Vec3(0, 1.6, 0));
+  field->DeactivateInputField();
+  tw->service<UiEventSystem>()->setSelected(nullptr);
+  step(10);
+  EXPECT_GT(cam->position().z, 0.3f) << "the held key walks once the field let go";
 }
 
 }  // namespace

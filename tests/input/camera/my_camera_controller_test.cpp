@@ -280,12 +280,6 @@ TEST_F(DesktopCameraTest, PitchIsSeededFromThePitchNodeLookingDownAsNegative) {
   EXPECT_NEAR(ccs[1]->pitch(), -10, 1e-3);
 }
 
-}  // namespace
-}  // namespace fp::test
-
-namespace fp::test {
-namespace {
-
 TEST_F(DesktopCameraTest, AWheelStopCountsEvenOverTheUi) {
   load();
   sim().mouseMove({640, 100});

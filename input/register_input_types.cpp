@@ -1,6 +1,8 @@
 #include "input/register_input_types.h"
 
+#include "input/cameras/desktop_walk.h"
 #include "input/cameras/mobile_camera_controller.h"
+#include "input/cameras/my_camera_controller.h"
 #include "input/grab/limit_rigidbody_movement.h"
 #include "input/grab/position_on_plane.h"
 #include "input/grab/take_with_hands.h"
@@ -28,6 +30,8 @@ void registerCourseInputTypes(Registry& r) {
   registerTakeWithHands(r);
   registerLimitRigidbodyMovement(r);
   registerPositionOnPlane(r);
+  registerMyCameraController(r);
+  registerDesktopWalk(r);
 }
 
 }  // namespace fp

@@ -96,7 +96,7 @@ void MyCameraController::OnDragRotate(const InputCallbackContext& c) {
   } else if (c.performed()) {
     PositionRotationPivot(rotationCenter_);
     _mouseDragDelta = c.readVec2();
-    const float step = world()->deltaTime() * RotationSpeed;
+    const float step = kTunedFrameTime * RotationSpeed;
     float dy = _mouseDragDelta.y;
     pitch_ -= dy * step;
     if (pitch_ > CameraAnglemax) {
@@ -165,7 +165,7 @@ void MyCameraController::lateUpdate(float dt) {
     n.setPosition(n.position() - (_actualMousePosition - _mouseStartPosition) * share);
   }
   if (zoomEnabled && _zoomAmount != 0) {
-    float move = _zoomAmount * dt * zoomSpeed;
+    float move = _zoomAmount * kTunedFrameTime * zoomSpeed;
     if (move > 0 && zoomNearLimit > 0 && world()) {
       if (auto* physics = world()->service<Physics>())
         if (auto hit = physics->raycast({n.position(), n.forward()}, move + zoomNearLimit))

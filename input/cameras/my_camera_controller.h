@@ -32,10 +32,10 @@ class RectTransform;
 class MyCameraController : public Component {
  public:
   // ---- settings
-  float RotationSpeed = 0;   // degrees per pixel of mouse movement per second of frame time
+  float RotationSpeed = 0;   // degrees per pixel of mouse movement per second of (tuned) frame time
   float CameraAnglemax = 0;  // limits of the tracked pitch (degrees, looking up is positive)
   float CameraAnglemin = 0;
-  float zoomSpeed = 0;       // units along the view per scroll unit per second
+  float zoomSpeed = 0;       // units along the view per scroll unit per second of (tuned) frame time
   Color BackgroundColor = colors::white;
   bool zoomEnabled = true;
   bool repositionEnabled = true;
@@ -52,6 +52,10 @@ class MyCameraController : public Component {
   float zoomNearLimit = 0;
 
   static constexpr float InternalMoveSpeed = 10;  // pan gain
+  // The frame time the turn and wheel speeds are tuned for. Mouse deltas and wheel notches
+  // arrive per frame, so scaling them by the real frame time would turn and move twice as
+  // far for the same hand movement at half the frame rate; they are scaled by this instead.
+  static constexpr float kTunedFrameTime = 1.0f / 60.0f;
   static constexpr float kPanDepth = 10;          // pan plane distance in front of the camera
   static constexpr float kPivotReach = 15;        // surfaces nearer than this become the pivot
 

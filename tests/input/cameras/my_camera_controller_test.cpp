@@ -117,11 +117,45 @@ TEST_F(DesktopCameraTest, WheelMovesAlongTheView) {
   sim().scroll(1);
   step(3);
   const Vec3 moved = cam->position() - from;
-  EXPECT_NEAR(glm::length(moved), 50 * kDt, 1e-4) << "one notch: zoomSpeed x one frame";
+  EXPECT_NEAR(glm::length(moved), 50 * MyCameraController::kTunedFrameTime, 1e-4) << "one notch: zoomSpeed x one tuned frame";
   EXPECT_NEAR(glm::dot(glm::normalize(moved), forward), 1, 1e-5);
   sim().scroll(-1);
   step(3);
   EXPECT_NEAR(glm::distance(cam->position(), from), 0, 1e-4) << "and back";
+}
+
+// The same hand movement turns the view as far, and a wheel notch moves it as far, at 50
+// and at 100 frames a second.
+TEST_F(DesktopCameraTest, TurnAndWheelAreTheSameAtAnyFrameRate) {
+  load();
+  auto run = [&](float dt) {
+    cam->setPosition({0, 1.6f, 0});
+    cam->setEulerAngles({0, 0, 0});
+    sim().mouseMove({640, 600});  // the sky: the view turns in place
+    tw.step(1, dt);
+    sim().mouseButton(MouseButton::Right, true);
+    tw.step(1, dt);
+    sim().mouseMoveBy({1, 0});  // starts the drag; the turn comes with the moves after it
+    tw.step(1, dt);
+    const int frames = static_cast<int>(std::lround(0.2f / dt));
+    for (int i = 0; i < frames; ++i) {
+      sim().mouseMoveBy({120.f / frames, 0});
+      tw.step(1, dt);
+    }
+    sim().mouseButton(MouseButton::Right, false);
+    tw.step(1, dt);
+    const float heading = cam->eulerAngles().y;
+    const Vec3 before = cam->position();
+    sim().scroll(1);
+    tw.step(3, dt);
+    return std::pair{heading, glm::distance(cam->position(), before)};
+  };
+  const auto [slowTurn, slowMove] = run(0.02f);
+  const auto [fastTurn, fastMove] = run(0.01f);
+  EXPECT_GT(slowTurn, 10.f) << "the drag turned the view";
+  EXPECT_NEAR(fastTurn, slowTurn, 0.05f);
+  EXPECT_GT(slowMove, 0.1f);
+  EXPECT_NEAR(fastMove, slowMove, 1e-4f);
 }
 
 TEST_F(DesktopCameraTest, WheelStopsShortOfTheBoxAndAboveTheGround) {
@@ -179,11 +213,11 @@ TEST_P(PitchLimits, Hold) {
   }
 }
 
-// 0.02 s x 20 = 0.4 degrees per pixel: 30 pixels a frame are 12 degrees.
+// 1/60 s x 20 = 1/3 degree per pixel: 30 pixels a frame are 10 degrees.
 INSTANTIATE_TEST_SUITE_P(Cases, PitchLimits,
                          ::testing::Values(PitchCase{"DownToTheLowerLimit", 80, -80, {0, 30}, -80, -60, -80},
                                            PitchCase{"UpToTheUpperLimit", 80, -80, {0, -30}, 60, 80, 80},
-                                           PitchCase{"WithinTheLimits", 80, -80, {0, 5}, -24.01f, -23.99f, -24},
+                                           PitchCase{"WithinTheLimits", 80, -80, {0, 5}, -20.01f, -19.99f, -20},
                                            PitchCase{"BothZeroNoVerticalTurn", 0, 0, {0, 30}, 0, 0, 0},
                                            PitchCase{"BothZeroStillTurnsSideways", 0, 0, {20, 30}, 0, 0, 0}),
                          [](const auto& i) { return std::string(i.param.name); });

@@ -44,6 +44,11 @@ void DrawHorizont::prepare() {
 
 void DrawHorizont::onStart() {
   prepare();
+  // The labels start in the line's colour, as they take every later one.
+  if (LineRenderer* l = theLine())
+    if (MaterialRef m = l->material(0))
+      for (const auto& ref : horizonTexts)
+        if (UiText* t = ref.get()) t->color = m->getColor("_albedoColor");
   DrawCircle();
   ShowHorizont(isVisible);
   Follow();

@@ -168,6 +168,11 @@ TEST(HorizonOptions, ColourAndWidthChosenInTheWindowShowAndSurviveARestart) {
   EXPECT_NEAR((*dump)["preferences"]["horizontWidth"].get<double>(), 2.55, 1e-4) << "the slider's middle";
   EXPECT_EQ((*dump)["preferences"]["horizontColorR"], 1.0);
   EXPECT_EQ((*dump)["preferences"]["horizontColorG"], 0.0);
+  for (int i = 1; i <= 4; ++i) {
+    const auto* label = findNode(*dump, "Horizon/Label " + std::to_string(i) + "/Text");
+    ASSERT_NE(label, nullptr) << i;
+    EXPECT_EQ((*label)["state"]["Text"]["text"], "Horizon") << "in the learner's language";
+  }
 
   // The start scene's desktop camera looks 8 degrees down.
   const double row = horizonRow(720, 8);

@@ -97,6 +97,26 @@ void OptionsWindow::ChangeHorizontColorClick(Ref<Node>) {
   openChooser(hColorImage.get(), &OptionsWindow::ChangeHorizontColor);
 }
 
+void OptionsWindow::closeChooserIfClosed() {
+  if (IsOpen()) return;
+  if (UIColorSelector* chooser = ColorSelector.get()) chooser->node()->setActive(false);
+}
+
+void OptionsWindow::CloseWindow() {
+  GenericWindow::CloseWindow();
+  closeChooserIfClosed();
+}
+
+void OptionsWindow::SetWindowActive(bool active) {
+  GenericWindow::SetWindowActive(active);
+  closeChooserIfClosed();
+}
+
+void OptionsWindow::ToggleWindow() {
+  GenericWindow::ToggleWindow();
+  closeChooserIfClosed();
+}
+
 void registerOptionsWindow(Registry& r) {
   r.add<OptionsWindow, GenericWindow>("OptionsWindow")
       .setting("mainSettings", &OptionsWindow::mainSettings)

@@ -52,6 +52,12 @@ class OptionsWindow : public GenericWindow {
   void ChangeFluchtpunktColorClick(Ref<Node> swatch);
   void ChangeHorizontColorClick(Ref<Node> swatch);
 
+  // Closing the window also closes the chooser: hidden with the window it has lost its
+  // swatch, and reopened it must not offer colours that go nowhere.
+  void CloseWindow() override;
+  void SetWindowActive(bool active) override;
+  void ToggleWindow() override;
+
  protected:
   void onStart() override;
 
@@ -59,6 +65,7 @@ class OptionsWindow : public GenericWindow {
   MainSettings* settings();
   void openChooser(UiImage* swatch, void (OptionsWindow::*pick)(Color));
   void showValues();
+  void closeChooserIfClosed();
 };
 
 // Registers "OptionsWindow" as a GenericWindow (register the window base first).

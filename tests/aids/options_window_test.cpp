@@ -143,6 +143,24 @@ TEST(OptionsWindow, OpeningShowsTheCurrentValuesAndStoresNothing) {
     EXPECT_FALSE(w.prefs().hasKey(k)) << k;
 }
 
+// A chooser left open when the window closes would come back without its swatch:
+// closing the window closes it, and the next swatch clicked opens it again.
+TEST(OptionsWindow, ClosingTheWindowClosesTheChooser) {
+  OptionsWorld w;
+  w.click("Horizon Row/Colour");
+  ASSERT_TRUE(w.chooser().node()->activeSelf());
+  w.click("TitleBar/CloseButton");
+  EXPECT_FALSE(w.window().IsOpen());
+  w.window().ToggleWindow();
+  ASSERT_TRUE(w.window().IsOpen());
+  EXPECT_FALSE(w.chooser().node()->activeSelf());
+  w.click("Horizon Row/Colour");
+  w.chooser().SetNewColor({0, 1, 0, 1});
+  EXPECT_EQ(w.horizonColor(), Color(0, 1, 0, 1));
+  w.window().ToggleWindow();
+  EXPECT_FALSE(w.chooser().node()->activeSelf());
+}
+
 // What the learner chose comes back in the next run: a new world on the same file.
 TEST(OptionsWindow, ChoicesSurviveARestart) {
   TempFolder dir;

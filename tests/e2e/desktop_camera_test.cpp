@@ -75,8 +75,8 @@ TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheFirstLessonsCamera) {
   // The box stands at (-1, 0.5, 3); from (0, 1.6, -6) its front face shows near (570, 290).
   s << "at 0.5 screenshot " << shot("before.png") << "\nat 0.5 dump " << shot("before.json") << "\n"
     << "at 0.6 mouse move 570 290\nat 0.7 mouse down right\n"
-    << "at 0.8 mouse move 574 290\nat 0.85 mouse move 634 290\nat 0.9 mouse move 694 290\n"
-    << "at 0.95 mouse move 754 290\nat 0.96 dump " << shot("orbiting.json") << "\nat 1.0 mouse up right\n"
+    << "at 0.8 mouse move 574 290\nat 0.85 mouse move 646 290\nat 0.9 mouse move 718 290\n"
+    << "at 0.95 mouse move 790 290\nat 0.96 dump " << shot("orbiting.json") << "\nat 1.0 mouse up right\n"
     << "at 1.2 screenshot " << shot("orbit.png") << "\nat 1.2 dump " << shot("orbit.json") << "\n"
     // Pan: the sky under the pointer is dragged 100 pixels to the left.
     << "at 1.3 mouse move 640 600\nat 1.4 mouse down middle\nat 1.5 mouse move 540 600\nat 2.6 mouse up middle\n"
@@ -103,7 +103,7 @@ TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheFirstLessonsCamera) {
   const Pose c0 = cameraOf(*before), c1 = cameraOf(*orbit);
   EXPECT_NEAR(glm::distance(c1.position, pivot), glm::distance(c0.position, pivot), 1e-2);
   const float turned = glm::degrees(std::acos(glm::clamp(glm::dot(c0.forward(), c1.forward()), -1.f, 1.f)));
-  EXPECT_GT(turned, 40) << "three moves of 60 pixels at 0.4 degrees a pixel";
+  EXPECT_GT(turned, 40) << "three moves of 72 pixels at 1/3 degree a pixel";
   EXPECT_NEAR(c1.forward().y, c0.forward().y, 1e-3) << "a sideways drag does not tilt";
   const Vec2 p0 = onScreen(c0, pivot), p1 = onScreen(c1, pivot);
   EXPECT_NEAR(p1.x, p0.x, 1.5f) << "the pivot keeps its place on the screen";

@@ -159,5 +159,30 @@ TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheFirstLessonsCamera) {
   EXPECT_GT(glm::distance(at[2], at[3]), 10) << "the wheel moved it";
 }
 
+// The wheel over an open window scrolls nothing in the scene: the windows count as the
+// screen's UI. Beside the window it moves the view as ever.
+TEST(DesktopCameraRun, TheWheelOverAnOpenWindowLeavesTheViewWhereItIs) {
+  ProgramRun r;
+  auto dump = [&](double t, const char* name) {
+    std::ostringstream s;
+    s << "at " << t << " dump " << r.file(name).string() << "\n";
+    return s.str();
+  };
+  const std::string script = "at 0.3 key down Tab\nat 0.35 key up Tab\nat 0.5 mouse move 640 360\n" + dump(0.6, "open.json") +
+                             "at 0.7 mouse scroll 1\nat 0.8 mouse scroll 1\n" + dump(1.0, "over.json") +
+                             // Above the window, in the sky.
+                             "at 1.1 mouse move 640 700\nat 1.2 mouse scroll 1\n" + dump(1.4, "beside.json") + "at 1.5 quit\n";
+  const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "lesson_intro",
+                          "--input-script", r.write("wheel.txt", script).string()});
+  ASSERT_EQ(res.exitCode, 0) << res.output;
+  const auto open = r.readJson("open.json"), over = r.readJson("over.json"), beside = r.readJson("beside.json");
+  ASSERT_TRUE(open && over && beside);
+  const auto* help = findNode(*open, "Windows/Help Window/Help Content");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE((*help)["active"].get<bool>()) << "Tab opens the help";
+  EXPECT_LT(glm::distance(cameraOf(*over).position, cameraOf(*open).position), 1e-4) << "the wheel over the window";
+  EXPECT_GT(glm::distance(cameraOf(*beside).position, cameraOf(*over).position), 0.2f) << "the wheel beside it";
+}
+
 }  // namespace
 }  // namespace fp::e2e

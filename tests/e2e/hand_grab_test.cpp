@@ -17,6 +17,7 @@
 #include "platform/core/math.h"
 #include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/xr_script.h"
 
 namespace fp::e2e {
 namespace {
@@ -36,13 +37,6 @@ const char* const kHead = "xr head POS(0,1.6,0) ROT(15,60,0)";
 glm::vec3 vec(const Json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
 glm::vec3 worldPosition(const Json& node) { return vec(node["position"]); }
 glm::vec3 worldForward(const Json& node) { return quatFromEuler(vec(node["rotation"])) * kForward; }
-
-std::string at(double t, const std::string& what) {
-  std::ostringstream s;
-  s << "at " << t << " " << what << "\n";
-  return s.str();
-}
-
 std::string rightAt(double t, glm::vec3 p) {
   std::ostringstream s;
   s << "xr right POS(" << p.x << "," << p.y << "," << p.z << ") ROT(0,0,0)";

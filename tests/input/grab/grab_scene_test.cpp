@@ -17,32 +17,18 @@
 #include "platform/ui/ui_system.h"
 #include "platform/xr/interactable.h"
 #include "platform/xr/render_mesh_source.h"
+#include "tests/input/headset_world.h"
 #include "tests/support/test_world.h"
 
 namespace fp::test {
 namespace {
 
-struct GrabScene {
-  TestWorld tw;
-  InputService* input = nullptr;
-
+struct GrabScene : HeadsetWorld {
   GrabScene() {
-    GlobalVariables::reset();
-    GlobalVariables::deviceType = MyDeviceType::XR;
-    GlobalVariables::isXR = true;
-    app::registerAllTypes(tw->registry());
-    tw->addService(std::make_unique<RenderService>(tw.world(), std::make_unique<NullRenderer>(640, 360)));
-    tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
-    input = &tw->addService(std::make_unique<InputService>(tw.world()));
-    input->connectXr(InputService::XrSource::Simulated);
-    UiSystemOptions o;
-    o.screenSize = {640, 360};
-    installUi(tw.world(), o);
     auto err = tw->loadScene(tw->scenePath("objects_demo"));
     EXPECT_FALSE(err) << err->message();
     tw.step();
   }
-  ~GrabScene() { GlobalVariables::reset(); }
 
   // The right hand at a point of the rig's room, pointing straight ahead.
   void right(Vec3 room) {

@@ -19,14 +19,6 @@ namespace fp {
 
 namespace {
 
-// Angles read back in [0, 360); the limits are written around 0 (−30 for looking up).
-float signedAngle(float degrees) {
-  float a = std::fmod(degrees, 360.0f);
-  if (a > 180.0f) a -= 360.0f;
-  if (a <= -180.0f) a += 360.0f;
-  return a;
-}
-
 Vec2 normalisedOrZero(Vec2 v) {
   const float l = glm::length(v);
   return l > 0 ? v / l : Vec2(0);
@@ -60,8 +52,8 @@ void MobileCameraController::onStart() {
     log().warning("MobileCameraController: no camera below '" + (node() ? node()->name() : std::string()) +
                   "'; two fingers move nothing");
   }
-  if (Node* p = Pitch.get()) pitch = signedAngle(p->localEulerAngles().x);
-  if (Node* h = Heading.get()) heading = signedAngle(h->localEulerAngles().y);
+  if (Node* p = Pitch.get()) pitch = signedDegrees(p->localEulerAngles().x);
+  if (Node* h = Heading.get()) heading = signedDegrees(h->localEulerAngles().y);
 }
 
 void MobileCameraController::onDisable() {

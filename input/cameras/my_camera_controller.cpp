@@ -30,9 +30,6 @@ void rotateAround(Node& n, const Vec3& pivot, const Vec3& axis, float degrees) {
   n.setRotation(glm::normalize(q * n.rotation()));
 }
 
-// An angle of [0, 360) as a signed one in (-180, 180].
-float signedDegrees(float deg) { return deg > 180 ? deg - 360 : deg; }
-
 }  // namespace
 
 void MyCameraController::onStart() {

@@ -32,9 +32,9 @@ void CameraController::onStart() {
   setCurrentZoom(DefaultZoom);
   if (Camera* c = camera_.get()) c->node()->setLocalPosition(cameraTarget_);
   // Angles read back in [0, 360): a pitch of -10 comes back as 350.
-  if (Node* p = Pitch.get()) pitch_ = signedAngle(p->localEulerAngles().x);
+  if (Node* p = Pitch.get()) pitch_ = signedDegrees(p->localEulerAngles().x);
   // The heading is taken from the scene too, so the first frame does not snap it to 0.
-  if (Node* h = Heading.get()) heading_ = signedAngle(h->localEulerAngles().y);
+  if (Node* h = Heading.get()) heading_ = signedDegrees(h->localEulerAngles().y);
   // The rig stays where the scene put it until it is dragged.
   moveTarget_ = self->position();
 }

@@ -42,8 +42,8 @@ const DeviceStates* movecam_old::devices() const {
 }
 
 void movecam_old::onStart() {
-  if (Node* p = pitch.get()) pitch_ = signedAngle(p->localEulerAngles().x);
-  if (Node* h = heading.get()) heading_ = signedAngle(h->localEulerAngles().y);
+  if (Node* p = pitch.get()) pitch_ = signedDegrees(p->localEulerAngles().x);
+  if (Node* h = heading.get()) heading_ = signedDegrees(h->localEulerAngles().y);
   Node* r = rig();
   rigHeight_ = r->position().y;
   planePoint_ = r->position();

@@ -11,6 +11,11 @@ float wrapDegrees(float deg) {
   return r;
 }
 
+float signedDegrees(float deg) {
+  const float r = wrapDegrees(deg);
+  return r > 180.0f ? r - 360.0f : r;
+}
+
 Quat quatFromEuler(const Vec3& d) {
   const Vec3 r = glm::radians(d);
   const Quat qx = glm::angleAxis(r.x, kRight);

@@ -27,6 +27,8 @@ Quat quatFromEuler(const Vec3& degrees);
 Vec3 eulerFromQuat(const Quat& q);
 // Wraps an angle in degrees into [0, 360).
 float wrapDegrees(float deg);
+// An angle in degrees as a signed one in (-180, 180] (a read-back 350 is -10).
+float signedDegrees(float deg);
 
 // The axes of the left-handed frame.
 inline constexpr Vec3 kRight{1, 0, 0};

@@ -111,8 +111,8 @@ TEST(CameraController, TheRightButtonTurnsHeadingAndPitchOnlyWhileHeld) {
     r.w.step();
     EXPECT_NEAR(r.cc->heading(), c.heading, 1e-4f);
     EXPECT_NEAR(r.cc->pitch(), c.pitch, 1e-4f);
-    EXPECT_NEAR(signedAngle(r.w.find("rig/Heading")->localEulerAngles().y), c.heading, 1e-3f);
-    EXPECT_NEAR(signedAngle(r.w.find("rig/Heading/Pitch")->localEulerAngles().x), c.pitch, 1e-3f);
+    EXPECT_NEAR(signedDegrees(r.w.find("rig/Heading")->localEulerAngles().y), c.heading, 1e-3f);
+    EXPECT_NEAR(signedDegrees(r.w.find("rig/Heading/Pitch")->localEulerAngles().x), c.pitch, 1e-3f);
   }
   // Letting go of the button stops the turn at once.
   Rig r(json::object(), 30);

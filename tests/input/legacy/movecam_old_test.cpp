@@ -124,8 +124,8 @@ TEST(MovecamOld, TopAndSideViewsAreOrthographicWithFixedAnglesAndTheFreeViewCome
     }
     EXPECT_NEAR(o.mc->pitchAngle(), c.pitch, 1e-3f);
     EXPECT_NEAR(o.mc->headingAngle(), c.heading, 1e-3f);
-    EXPECT_NEAR(signedAngle(o.w.find("old/Heading/Pitch")->localEulerAngles().x), c.pitch, 1e-3f);
-    EXPECT_NEAR(signedAngle(o.w.find("old/Heading")->localEulerAngles().y), c.heading, 1e-3f);
+    EXPECT_NEAR(signedDegrees(o.w.find("old/Heading/Pitch")->localEulerAngles().x), c.pitch, 1e-3f);
+    EXPECT_NEAR(signedDegrees(o.w.find("old/Heading")->localEulerAngles().y), c.heading, 1e-3f);
     EXPECT_EQ(o.mc->allow_rotation, c.rotation);
     EXPECT_NEAR(glm::distance(o.rig()->position(), rig0), 0, 1e-5f);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/core/math.h"
 
 namespace fp {
@@ -49,6 +51,13 @@ TEST(WrapDegrees, Range) {
   EXPECT_FLOAT_EQ(wrapDegrees(-90), 270);
   EXPECT_FLOAT_EQ(wrapDegrees(720), 0);
   EXPECT_LT(wrapDegrees(-1e-7f), 360.0f);
+}
+
+// Read-back angles become signed ones, so limits written around 0 compare as meant.
+TEST(SignedDegrees, Range) {
+  for (auto [in, out] : {std::pair{350.f, -10.f}, {10.f, 10.f}, {180.f, 180.f}, {181.f, -179.f}, {-190.f, 170.f},
+                         {720.f, 0.f}, {-180.f, 180.f}})
+    EXPECT_FLOAT_EQ(signedDegrees(in), out) << in;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "aids/color_perspective_manager.h"
 #include "aids/cross.h"
 #include "aids/options_window.h"
+#include "aids/register_shadow_types.h"
 #include "platform/core/registry.h"
 
 namespace fp {
@@ -19,6 +20,7 @@ void registerAidTypes(Registry& r) {
   r.add<CircleLine>("circleLine");
   registerOptionsWindow(r);
   registerColorPerspectiveManager(r);
+  registerShadowTypes(r);
 }
 
 }  // namespace fp

@@ -18,7 +18,9 @@ namespace fp {
 namespace {
 
 constexpr float kRayLength = 900;
-constexpr float kOffSurface = 0.001f;
+// Rays start this far off the surface: beyond the 1 cm collision margin round convex mesh
+// colliders, so that they start outside their own object.
+constexpr float kOffSurface = 0.03f;
 constexpr float kTowardsSun = 100;
 
 }  // namespace

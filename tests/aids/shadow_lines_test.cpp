@@ -42,9 +42,10 @@ struct SunWorld : ObjectsWorld {
   LightingManager& sun() { return *tw->find("Sun Azimuth")->getComponent<LightingManager>(); }
   ShadowVisuals& visuals() { return *tw->find("Shadow Visuals")->getComponent<ShadowVisuals>(); }
   Vec3 light() { return tw->find("Sun")->forward(); }
-  // A box standing on the ground with its shadow lines switched on.
-  ShadowMesh* boxWithLines(const Vec3& at = {0, 0.5f, 0}) {
-    Node* box = placeNow("Box", at);
+  // A solid standing on the ground with its shadow lines switched on.
+  ShadowMesh* boxWithLines(const Vec3& at = {0, 0.5f, 0}, const std::string& kind = "Box") {
+    Node* box = placeNow(kind, at);
+    tw.runFor(0.5);  // comes to rest on the ground
     Node* c = visuals().AddShadowCatcher(*box);
     if (!c) return nullptr;
     view(box).SetShadowCatcher(c->ref());
@@ -77,10 +78,33 @@ TEST(ShadowLines, MeetTheGroundAwayFromTheSunAlongItsRays) {
     for (size_t i = 0; i < m->lineCount(); ++i) {
       const auto p = m->linePoints(i);
       ASSERT_EQ(p.size(), 2u);
-      EXPECT_NEAR(p[1].y, 0, 1e-3f) << "ends on the ground";
+      EXPECT_NEAR(p[1].y, 0, 1e-2f) << "ends on the ground";
       EXPECT_GT(p[0].y, 50) << "starts far up towards the sun";
       EXPECT_GT(glm::dot(glm::normalize(p[1] - p[0]), l), 0.9999f) << "runs along the light";
       EXPECT_GT(glm::dot(flat(p[1]), flat(l)), 0) << "on the side away from the sun, azimuth " << azimuth;
+    }
+  }
+}
+
+// Solids with box, hull and rounded colliders: points whose ray towards the sun or away
+// from it meets the solid itself get no line.
+TEST(ShadowLines, EachSolidKeepsOnlyItsLitOutlinePointsThatReachTheGround) {
+  const struct {
+    const char* kind;
+    size_t points;
+  } kinds[] = {{"Box", 8}, {"Pyramid", 5}, {"Ramp", 6}, {"Cylinder", 32}, {"Kegel", 17}};
+  for (float azimuth : {0.3f, 1.0f, 2.2f}) {
+    for (const auto& k : kinds) {
+      SunWorld w(azimuth);
+      ShadowMesh* m = w.boxWithLines({0, 0.5f, 0}, k.kind);
+      ASSERT_NE(m, nullptr) << k.kind;
+      auto* so = m->shadowObject.get();
+      ASSERT_NE(so, nullptr);
+      EXPECT_EQ(so->edgePointers.size(), k.points) << k.kind;
+      EXPECT_GT(m->lineCount(), 0u) << k.kind << ", azimuth " << azimuth;
+      EXPECT_LE(m->lineCount(), k.points * 2 / 3) << k.kind << ", azimuth " << azimuth
+                                                  << ": the far side is in its own shade";
+      for (size_t i = 0; i < m->lineCount(); ++i) EXPECT_NEAR(m->linePoints(i)[1].y, 0, 1e-2f) << k.kind;
     }
   }
 }

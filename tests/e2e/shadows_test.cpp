@@ -156,7 +156,7 @@ TEST(ShadowsRun, TheShadowSwitchDrawsLinesOntoTheGroundAwayFromTheSunAndTakesThe
   EXPECT_TRUE(shadowSwitchOn(*run.on));
   int seen = 0;
   for (const auto& [a, b] : l.lines) {
-    EXPECT_NEAR(b.y, 0, 1e-3f);
+    EXPECT_NEAR(b.y, 0, 1e-2f);
     EXPECT_GT(glm::dot(flat(b - run.box), flat(l.light)), 0) << "a line meets the ground on the sun's side";
     if (glm::length(flat(b - run.box)) < 0.9f) continue;  // at the box's foot
     EXPECT_TRUE(orangeNear(*run.with, onScreen(*run.on, b))) << "no line drawn at " << b.x << ", " << b.z;

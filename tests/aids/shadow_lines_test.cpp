@@ -200,6 +200,34 @@ TEST(ShadowLines, AMissingSunIsLoggedOnce) {
   EXPECT_EQ(said, 1u);
 }
 
+// Shadow visuals without a catcher template say so once, however often they are asked.
+TEST(ShadowLines, AMissingCatcherTemplateIsLoggedOnce) {
+  SunWorld w;
+  w.visuals().ShadowCatcherPrefab = nullptr;
+  Node* box = w.placeNow("Box", {0, 0.5f, 0});
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(w.visuals().AddShadowCatcher(*box), nullptr);
+    w.tw.step(1);
+  }
+  EXPECT_EQ(w.tw.warnings("no shadow catcher template"), 1u);
+}
+
+// The materials listed get the rig's direction as "_lightDirection" when it starts.
+TEST(LightingManager, GivesItsMaterialsTheLightDirectionAtStart) {
+  ObjectsWorld w;
+  Node* rig = w.tw->createNode("Rig");
+  rig->setEulerAngles({30, 90, 0});
+  auto* lm = rig->addComponent<LightingManager>();
+  lm->materials = {{"material", "Clay"}};
+  w.tw.step(1);
+  const Vec4 d = w.render->assets().material("Clay")->getVector("_lightDirection");
+  const Vec3 f = rig->forward();
+  EXPECT_NEAR(d.x, f.x, 1e-5f);
+  EXPECT_NEAR(d.y, f.y, 1e-5f);
+  EXPECT_NEAR(d.z, f.z, 1e-5f);
+  EXPECT_EQ(d.w, 0);
+}
+
 TEST(LightingManager, AnglesTravelAsHundredsOfDegreesAndLightValuesReachTheLight) {
   SunWorld w;
   LightingManager& s = w.sun();

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/math.h"
+#include "platform/core/source_dir.h"
 #include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
 
@@ -19,7 +20,7 @@ Vec3 vec(const nlohmann::json& a) { return {a[0].get<float>(), a[1].get<float>()
 
 // The demo scene with the desktop camera high above the box and the sun at `azimuth`.
 std::string demoFromAbove(float azimuth) {
-  std::ifstream in(std::string(FP_CONTENT_DIR) + "/scenes/objects_demo.scene.json");
+  std::ifstream in(sourceDir() / "content" / "scenes" / "objects_demo.scene.json");
   std::stringstream text;
   text << in.rdbuf();
   auto scene = nlohmann::json::parse(text.str(), nullptr, true, true);

@@ -87,15 +87,15 @@ ShadowFit fitShadow(const ShadowFitView& view, const Vec3& lightDir, const Bound
 
 bool shadowSquareHolds(const ShadowFit& fit, const Bounds& b) {
   if (fit.empty) return false;
-  Vec3 lo(kBig), hi(-kBig);
-  for (const Vec3& c : corners(b)) {
-    const Vec3 p = Vec3(fit.lightView * Vec4(c, 1));
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
+  // The box's bounds in light space, from its centre and half extents.
+  const Vec3 c = Vec3(fit.lightView * Vec4(b.center(), 1));
+  const Vec3 e = b.extents();
+  Vec3 r(0);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[i] += std::abs(fit.lightView[j][i]) * e[j];
   const float h = fit.halfSize;
-  return hi.x >= fit.center.x - h && lo.x <= fit.center.x + h && hi.y >= fit.center.y - h &&
-         lo.y <= fit.center.y + h && lo.z <= fit.farZ;
+  return c.x + r.x >= fit.center.x - h && c.x - r.x <= fit.center.x + h && c.y + r.y >= fit.center.y - h &&
+         c.y - r.y <= fit.center.y + h && c.z - r.z <= fit.farZ;
 }
 
 }  // namespace fp

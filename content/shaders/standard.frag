@@ -70,13 +70,13 @@ float shadowFactor() {
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   vec2 texel = 1.0 / vec2(textureSize(fp_ShadowMap, 0));
-  // 4 x 4 filtered taps (each a 2 x 2 compare): an edge some five texels soft that does
+  // 3 x 3 filtered taps (each a 2 x 2 compare): an edge some four texels soft that does
   // not flicker as the map moves under it.
   float lit = 0.0;
-  for (int x = 0; x < 4; ++x)
-    for (int y = 0; y < 4; ++y)
-      lit += texture(fp_ShadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * texel, p.z - 0.0002));
-  lit /= 16.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      lit += texture(fp_ShadowMap, vec3(p.xy + vec2(x, y) * 1.25 * texel, p.z - 0.0002));
+  lit /= 9.0;
   return mix(1.0, lit, clamp(fp_ShadowStrength, 0.0, 1.0));
 }
 

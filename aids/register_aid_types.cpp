@@ -6,8 +6,11 @@
 #include "aids/circle_look_at_camera.h"
 #include "aids/color_perspective_manager.h"
 #include "aids/cross.h"
+#include "aids/depth_manager.h"
+#include "aids/draw_horizont.h"
 #include "aids/options_window.h"
 #include "aids/register_shadow_types.h"
+#include "aids/set_depth_colors.h"
 #include "platform/core/registry.h"
 
 namespace fp {
@@ -20,6 +23,9 @@ void registerAidTypes(Registry& r) {
   r.add<CircleLine>("circleLine");
   registerOptionsWindow(r);
   registerColorPerspectiveManager(r);
+  registerDrawHorizont(r);
+  registerDepthManager(r);
+  registerSetDepthColors(r);
   registerShadowTypes(r);
 }
 

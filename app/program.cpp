@@ -17,6 +17,7 @@
 #include "platform/core/prefs.h"
 #include "platform/core/world.h"
 #include "platform/input/input_service.h"
+#include "platform/net/http_client.h"
 #include "platform/physics/physics.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
@@ -115,6 +116,7 @@ int runProgram(const Options& o) {
   launch.storeUrl = o.storeUrl;
   launch.dataDir = dataDir;
   launch.headless = o.headless;
+  world.addService(std::make_unique<HttpClient>());  // the web text store's requests
 
   // Services in frame order: input first, then what reads it; the UI lays out before
   // the renderer draws it.

@@ -187,6 +187,14 @@ std::optional<ControlName> nameComposite(const BindingData& head, const std::vec
         out.text += n;
       }
     }
+  } else if (kind == "axis") {
+    // Two keys for one way and the other: the one that raises first.
+    for (const char* part : {"positive", "negative"}) {
+      const std::string n = name(part);
+      if (n.empty()) continue;
+      if (!out.text.empty()) out.text += " / ";
+      out.text += n;
+    }
   } else if (kind == "mousedrag") {
     out.text = name("button") + (l == Language::German ? " + ziehen" : " + drag");
   } else if (kind == "buttonwithonemodifier") {

@@ -1,5 +1,7 @@
 #include "frame/main_settings.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "course/tags.h"
@@ -49,17 +51,51 @@ void MainSettings::onStart() {
   for (Node* n : w->findAllWithTag(tags::UICam))
     if (auto* cam = n->getComponent<Camera>()) UICameras.push_back(cam->refAs<Camera>());
   horizont.reset();
+  // The first active horizon; else one that a lesson keeps hidden until its step, so the
+  // learner's horizon settings still reach it.
+  Ref<Component> hidden;
   w->forEachNode(
       [&](Node& n) {
-        if (horizont || !n.activeInHierarchy()) return;
-        for (auto& c : n.components())
-          if (c->isActiveAndEnabled() && dynamic_cast<HorizonControl*>(c.get())) {
+        if (horizont) return;
+        for (auto& c : n.components()) {
+          if (!dynamic_cast<HorizonControl*>(c.get())) continue;
+          if (n.activeInHierarchy() && c->isActiveAndEnabled()) {
             horizont = c->ref();
             return;
           }
+          if (!hidden) hidden = c->ref();
+        }
       },
-      false);
+      true);
+  if (!horizont) horizont = hidden;
   SetShowFluchtpunkte(FluchtpunkteVisible);
+  RestoreAidLooks();
+}
+
+void MainSettings::RestoreAidLooks() {
+  PreferenceStore* p = prefs();
+  if (!p) return;
+  auto storedColor = [&](const std::string& key) -> std::optional<Color> {
+    for (const char* c : {"R", "G", "B", "A"})
+      if (!p->hasKey(key + c)) return std::nullopt;
+    return GetColor(*p, key);
+  };
+  if (p->hasKey("pLineWidth")) perspectiveLinesWidth = p->getFloat("pLineWidth", perspectiveLinesWidth);
+  if (auto c = storedColor("pLineColor")) perspectiveLinesColor = *c;
+  if (p->hasKey("horizontWidth")) {
+    HorizontLinesWidth = p->getFloat("horizontWidth", HorizontLinesWidth);
+    if (auto* h = horizon()) h->SetWidth(HorizontLinesWidth);
+  }
+  if (auto c = storedColor("horizontColor")) {
+    HorizontalLinesColor = *c;
+    if (auto* h = horizon()) h->SetColor(*c);
+  }
+  const bool markerSize = p->hasKey("fluchtpunkteSize");
+  if (markerSize) FluchtpunkteSize = p->getFloat("fluchtpunkteSize", FluchtpunkteSize);
+  const auto markerColor = storedColor("fluchtpunkteColor");
+  if (markerColor) FluchtpunkteColor = *markerColor;
+  if (markerSize || markerColor)
+    if (auto* m = markers()) m->UpdateFluchtpunkte();
 }
 
 void MainSettings::RestoreValuesFromPrefs() {
@@ -205,7 +241,8 @@ void registerMainSettings(Registry& r) {
       .op("SetShowFluchtpunkte", &MainSettings::SetShowFluchtpunkte)
       .op("ShowPerspective", &MainSettings::ShowPerspective)
       .op("ShowHorizont", &MainSettings::ShowHorizont)
-      .op("RestoreValuesFromPrefs", &MainSettings::RestoreValuesFromPrefs);
+      .op("RestoreValuesFromPrefs", &MainSettings::RestoreValuesFromPrefs)
+      .op("RestoreAidLooks", &MainSettings::RestoreAidLooks);
 }
 
 }  // namespace fp

@@ -3,8 +3,9 @@
 // Holds the widths, sizes and colours of the perspective lines, the horizon and the
 // vanishing-point markers, the switches that show or hide markers and perspective
 // lines on their cameras, the language, the progress number and the nine save slots.
-// Every setter writes the preference store at once under its fixed key; at start only
-// "myProgress" is read back. Other components read the public fields directly.
+// Every setter writes the preference store at once under its fixed key; when created it
+// reads back "myProgress", and when first active the aids' stored widths, size and
+// colours (so the learner's look of the aids survives a restart; the language does not). Other components read the public fields directly.
 //
 // Forwarding: horizon changes go to `horizont`, marker changes to `objectManager`
 // (both found when the component first becomes active, skipped while absent).
@@ -81,6 +82,9 @@ class MainSettings : public Component {
 
   int LanguageInt() const { return static_cast<int>(languageChoice); }
   void RestoreValuesFromPrefs();
+  // The widths, size and colours of the aids as last chosen (those stored), applied to the
+  // horizon and the markers; the language stays as set. Runs when first active.
+  void RestoreAidLooks();
 
   // Colours as four floats under key + "R", "G", "B", "A"; a colour never stored reads
   // as (0, 0, 0, 0).

@@ -8,6 +8,7 @@ PACKAGES=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev
   libstb-dev libsdl2-dev libx11-dev xvfb xauth
   libbullet-dev librecast-dev libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev
+  libpq-dev postgresql openssl
   libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev libopenxr-dev libglm-dev
 )

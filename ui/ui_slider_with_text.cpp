@@ -73,6 +73,13 @@ void UISliderWithText::SetValueWithoutNotify(float v) {
   if (InputField* f = inputField.get()) f->SetTextWithoutNotify(formatValue(shown));
 }
 
+void UISliderWithText::SetRange(float lo, float hi) {
+  Slider* s = slider.get();
+  if (!s) return;
+  s->SetRange(lo, hi);
+  if (InputField* f = inputField.get()) f->SetTextWithoutNotify(formatValue(s->value));
+}
+
 void UISliderWithText::SetInputFieldValue(float v) {
   v = clampToSlider(v);
   if (InputField* f = inputField.get()) f->SetTextWithoutNotify(formatValue(v));

@@ -34,6 +34,9 @@ class UISliderWithText : public Component {
 
   // Sets slider and field to v × resultScaleFactor without notifying anybody.
   void SetValueWithoutNotify(float v);
+  // The slider's range in shown units; the value is held to it and the field follows,
+  // with nobody notified.
+  void SetRange(float lo, float hi);
   // The slider moved to v: shows it in the field and reports it.
   void SetInputFieldValue(float v);
   // The field's text changed: moves the slider and reports the number.

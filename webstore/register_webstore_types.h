@@ -1,4 +1,5 @@
-// Registers the web-storage components: for now the save window (FileWindowManager).
+// Registers the web-storage components: the web text store client (FileManager), the
+// save window (FileWindowManager) and its slot buttons (FileButtonVisuals).
 #pragma once
 
 namespace fp {

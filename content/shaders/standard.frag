@@ -114,8 +114,11 @@ void main() {
 
   float dist = fp_Orthographic > 0.5 ? dot(v_world - fp_Eye, fp_ViewForward) : distance(v_world, fp_Eye);
 
-  // Depth colouring.
-  float depth = clamp((dist - MAT.depthFrom) / max(MAT.depthTo - MAT.depthFrom, 1e-4), 0.0, 1.0) * clamp(MAT._depthStrength, 0.0, 1.0);
+  // Depth colouring: none at depthFrom, full at depthTo, either way round (the course's
+  // default runs from 15 down to 1); equal values make a step at depthFrom.
+  float depthSpan = MAT.depthTo - MAT.depthFrom;
+  if (abs(depthSpan) < 1e-4) depthSpan = 1e-4;
+  float depth = clamp((dist - MAT.depthFrom) / depthSpan, 0.0, 1.0) * clamp(MAT._depthStrength, 0.0, 1.0);
   color = mix(color, MAT._depthColor.rgb, depth);
 
   // Colour perspective: tint, then the air colour over it.

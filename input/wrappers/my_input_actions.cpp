@@ -25,6 +25,7 @@ MyInputActions::MyInputActions(InputSystem& system) : InputActionsWrapper(system
   Player.Proceed = action(Player, "Proceed");
   Player.MouseLeftStopped = action(Player, "MouseLeftStopped");
   Player.HaseMove = action(Player, "HaseMove");
+  Player.EyeHeight = action(Player, "EyeHeight");
   attach(PlayerMobile, "PlayerMobile");
   PlayerMobile.PrimaryTouchDelta = action(PlayerMobile, "PrimaryTouchDelta");
   PlayerMobile.SecondaryTouchDelta = action(PlayerMobile, "SecondaryTouchDelta");
@@ -81,6 +82,7 @@ void MyInputActions::PlayerActions::SetCallbacks(IPlayerActions* instance) {
   bindCallbacks(Proceed, [instance](const InputCallbackContext& c) { instance->OnProceed(c); });
   bindCallbacks(MouseLeftStopped, [instance](const InputCallbackContext& c) { instance->OnMouseLeftStopped(c); });
   bindCallbacks(HaseMove, [instance](const InputCallbackContext& c) { instance->OnHaseMove(c); });
+  bindCallbacks(EyeHeight, [instance](const InputCallbackContext& c) { instance->OnEyeHeight(c); });
 }
 
 void MyInputActions::PlayerMobileActions::SetCallbacks(IPlayerMobileActions* instance) {

@@ -38,6 +38,7 @@ class MyInputActions : public InputActionsWrapper {
     virtual void OnProceed(const InputCallbackContext& context) = 0;
     virtual void OnMouseLeftStopped(const InputCallbackContext& context) = 0;
     virtual void OnHaseMove(const InputCallbackContext& context) = 0;
+    virtual void OnEyeHeight(const InputCallbackContext& context) = 0;
   };
   class PlayerActions : public InputMapAccessor {
    public:
@@ -61,6 +62,7 @@ class MyInputActions : public InputActionsWrapper {
     InputAction* Proceed = nullptr;  // "Proceed"
     InputAction* MouseLeftStopped = nullptr;  // "MouseLeftStopped"
     InputAction* HaseMove = nullptr;  // "HaseMove"
+    InputAction* EyeHeight = nullptr;  // "EyeHeight"
     // Replaces the callback object: the previous one is unsubscribed from every action,
     // the new one (unless nullptr) subscribed to started, performed and canceled.
     void SetCallbacks(IPlayerActions* instance);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
 
 namespace fp {
 
@@ -208,6 +209,7 @@ class MouseDrag final : public Interaction {
         if (actuated) c.performedAndStay();
         else if (!c.firstControlPressed) c.canceled();
         break;
+      default: throw std::out_of_range("phase");
     }
   }
   std::unique_ptr<Interaction> clone() const override { return std::make_unique<MouseDrag>(); }

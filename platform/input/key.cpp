@@ -86,7 +86,8 @@ std::optional<KeyRef> keyFromScriptName(std::string_view name) {
       {"Left", Key::LeftArrow},      {"Right", Key::RightArrow},  {"Up", Key::UpArrow},
       {"Down", Key::DownArrow},      {"Shift", Key::LeftShift},   {"Ctrl", Key::LeftCtrl},
       {"Alt", Key::LeftAlt},         {"Period", Key::Period},     {"Comma", Key::Comma},
-      {".", Key::Period},            {",", Key::Comma},
+      {".", Key::Period},            {",", Key::Comma},           {"PageUp", Key::PageUp},
+      {"PageDown", Key::PageDown},   {"End", Key::End},
   };
   for (const auto& a : kAliases)
     if (equalsIgnoreCase(a.name, name)) return KeyRef{a.key, 0};

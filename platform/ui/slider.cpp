@@ -38,6 +38,12 @@ void Slider::set(float v, bool notify) {
 void Slider::SetValue(float v) { set(v, true); }
 void Slider::SetValueWithoutNotify(float v) { set(v, false); }
 
+void Slider::SetRange(float lo, float hi) {
+  minValue = lo;
+  maxValue = hi;
+  set(value, false);
+}
+
 void Slider::updateVisuals() {
   const int axis = axisOf(direction);
   const float t = normalizedValue();

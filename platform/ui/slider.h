@@ -32,6 +32,9 @@ class Slider : public Selectable,
   Event<float> onValueChanged;
 
   void SetValue(float v);  // notifies when it changes
+  // A new range: the value is held to it without notifying anyone, so a caller that sets
+  // the range and then its own value is heard with its value only.
+  void SetRange(float lo, float hi);
   void SetValueWithoutNotify(float v);
   float normalizedValue() const;
   void setNormalizedValue(float t);

@@ -2,6 +2,8 @@
 // Events raised by the desktop pointer (mouse or touch) carry no interactor.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 
@@ -18,5 +20,17 @@ struct InteractionEvent {
 };
 
 using InteractionEventHandler = Event<InteractionEvent>;
+
+// A scene-bound operation that takes the event (a select or hover handler) can be bound
+// to these events; an interaction can never be the fixed argument written in a file.
+class LoadContext;
+class SaveContext;
+template <class T, class Enable>
+struct SettingTraits;
+template <>
+struct SettingTraits<InteractionEvent, void> {
+  static void read(InteractionEvent& v, const nlohmann::json& j, LoadContext& ctx);
+  static nlohmann::json write(const InteractionEvent& v, SaveContext& ctx);
+};
 
 }  // namespace fp

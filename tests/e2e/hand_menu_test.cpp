@@ -16,6 +16,7 @@
 
 #include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/xr_script.h"
 
 namespace fp::e2e {
 namespace {
@@ -23,68 +24,17 @@ namespace {
 using Json = nlohmann::json;
 
 const char* const kHand = "XR Origin/LeftHand Controller";
-const char* const kDots = "Hand Menu Dots/Left/";
+
+std::string leftAt(double t, glm::vec3 p) { return handAt(t, "left", p); }
 // Where the hand rests in its room while the menu opens, held without a turn.
 const glm::vec3 kRest(-0.2f, 1.1f, 0.3f);
 constexpr float kProbe = 0.1f;  // the hand's steps along each room axis while calibrating
 
 glm::vec3 worldPosition(const Json& node) { return {node["position"][0], node["position"][1], node["position"][2]}; }
-
-bool hasComponent(const Json& node, const std::string& type) {
-  for (const auto& c : node["components"])
-    if (c == type) return true;
-  return false;
-}
-
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
-std::string at(double t, const std::string& what) {
-  std::ostringstream s;
-  s << "at " << t << " " << what << "\n";
-  return s.str();
-}
-
-std::string handAt(double t, glm::vec3 p) {
-  std::ostringstream s;
-  s << "xr left POS(" << p.x << "," << p.y << "," << p.z << ") ROT(0,0,0)";
-  return at(t, s.str());
-}
-
 // The hand collider: the node tagged "GameController" under the left hand's menu.
-const Json* handCollider(const Json& dump) {
-  const std::string under = std::string(kHand) + "/Left Hand Menu/";
-  for (const auto& n : dump["nodes"])
-    if (startsWith(n["path"], under) && n["tag"] == "GameController") return &n;
-  return nullptr;
-}
-
 // The dot of the left menu whose label reads one of `labels` (either language), or nullptr.
 // Sibling dots share one path, so a dot's own nodes are those that follow it in the dump
 // (which lists the tree depth first) under its path, less those of the dots nested in it.
-const Json* dotLabelled(const Json& dump, std::initializer_list<const char*> labels) {
-  const auto& nodes = dump["nodes"];
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const auto& dot = nodes[i];
-    if (!startsWith(dot["path"], kDots) || !hasComponent(dot, "MenuDot")) continue;
-    const std::string prefix = dot["path"].get<std::string>() + "/";
-    std::vector<std::string> nested;
-    for (size_t j = i + 1; j < nodes.size() && startsWith(nodes[j]["path"], prefix); ++j) {
-      const std::string path = nodes[j]["path"];
-      bool inNested = false;
-      for (const auto& n : nested) inNested = inNested || startsWith(path, n + "/");
-      if (inNested) continue;
-      if (hasComponent(nodes[j], "MenuDot")) {
-        nested.push_back(path);
-        continue;
-      }
-      const auto text = nodes[j].value("/state/Text/text"_json_pointer, std::string());
-      for (const char* l : labels)
-        if (text == l) return &dot;
-    }
-  }
-  return nullptr;
-}
-
 const Json& menuState(const Json& dump) {
   static const Json none;
   const auto* m = findNode(dump, std::string(kHand) + "/Left Hand Menu");
@@ -132,13 +82,13 @@ TEST_P(HandMenu, TheLeftHandChoosesHelpInTheWindowsSubMenuAndTheHelpOpens) {
   // 1. How the hand's room maps to the world, and where the main dots stand.
   MenuRun probe;
   {
-    std::string s = handAt(0.05, kRest) + probe.dumpAt(0.1, "rest.json");
+    std::string s = leftAt(0.05, kRest) + probe.dumpAt(0.1, "rest.json");
     for (int axis = 0; axis < 3; ++axis) {
       glm::vec3 p = kRest;
       p[axis] += kProbe;
-      s += handAt(0.15 + 0.1 * axis, p) + probe.dumpAt(0.2 + 0.1 * axis, "axis" + std::to_string(axis) + ".json");
+      s += leftAt(0.15 + 0.1 * axis, p) + probe.dumpAt(0.2 + 0.1 * axis, "axis" + std::to_string(axis) + ".json");
     }
-    s += handAt(0.45, kRest) + at(kPress, "xr left press primary") + probe.dumpAt(kGrown, "open.json") +
+    s += leftAt(0.45, kRest) + at(kPress, "xr left press primary") + probe.dumpAt(kGrown, "open.json") +
          at(kGrown, "screenshot " + probe.r.file("open.png").string());
     probe.go(scene, s, kGrown + 0.1);
   }
@@ -159,7 +109,7 @@ TEST_P(HandMenu, TheLeftHandChoosesHelpInTheWindowsSubMenuAndTheHelpOpens) {
   const Json open = probe.dump("open.json");
   EXPECT_EQ(open["deviceMode"], "xr");
   ASSERT_TRUE(menuState(open)["MenuVisible"].get<bool>()) << "the primary button opens the menu";
-  const auto* collider = handCollider(open);
+  const auto* collider = leftHandCollider(open);
   ASSERT_NE(collider, nullptr);
   EXPECT_TRUE((*collider)["active"].get<bool>()) << "the hand collider shows while the menu is open";
   const auto* handOpen = findNode(open, kHand);
@@ -168,25 +118,25 @@ TEST_P(HandMenu, TheLeftHandChoosesHelpInTheWindowsSubMenuAndTheHelpOpens) {
   // The room position that puts the hand collider on `target`, the hand unturned.
   const auto reach = [&](glm::vec3 target) { return kRest + glm::inverse(roomToWorld) * (target - h0 - colliderOffset); };
 
-  const auto* windowsDot = dotLabelled(open, {"Windows", "Fenster"});
+  const auto* windowsDot = leftMenuDotLabelled(open, {"Windows", "Fenster"});
   ASSERT_NE(windowsDot, nullptr) << "a dot for the windows";
   const glm::vec3 toWindows = reach(worldPosition(*windowsDot));
   EXPECT_GT(glm::length(worldPosition(*windowsDot) - worldPosition(*collider)), 0.05f) << "the dot stands away from the hand";
 
   // 2. Touching "Windows" fans out its sub-menu: where its "Help" dot stands.
   const double kTouch = kGrown + 0.1, kSubGrown = kTouch + 0.7;
-  const std::string opening = handAt(0.05, kRest) + at(kPress, "xr left press primary") + handAt(kTouch, toWindows);
+  const std::string opening = leftAt(0.05, kRest) + at(kPress, "xr left press primary") + leftAt(kTouch, toWindows);
   MenuRun sub;
   sub.go(scene, opening + sub.dumpAt(kSubGrown, "sub.json"), kSubGrown + 0.1);
   ASSERT_EQ(sub.result.exitCode, 0) << sub.result.output;
   const Json subDump = sub.dump("sub.json");
   EXPECT_GT(menuState(subDump)["subMenuDots"].get<int>(), 0) << "the windows' sub-menu is open";
   EXPECT_EQ(menuState(subDump)["chosenMenu"], "Windows");
-  const auto* helpDot = dotLabelled(subDump, {"Help", "Hilfe"});
+  const auto* helpDot = leftMenuDotLabelled(subDump, {"Help", "Hilfe"});
   ASSERT_NE(helpDot, nullptr) << "a sub-dot for the help";
-  const auto* windowsAgain = dotLabelled(subDump, {"Windows", "Fenster"});
+  const auto* windowsAgain = leftMenuDotLabelled(subDump, {"Windows", "Fenster"});
   ASSERT_NE(windowsAgain, nullptr);
-  const auto* colliderOnWindows = handCollider(subDump);
+  const auto* colliderOnWindows = leftHandCollider(subDump);
   ASSERT_NE(colliderOnWindows, nullptr);
   EXPECT_LT(glm::length(worldPosition(*colliderOnWindows) - worldPosition(*windowsAgain)), 1e-3f)
       << "the script's pose put the hand collider on the dot";
@@ -195,7 +145,7 @@ TEST_P(HandMenu, TheLeftHandChoosesHelpInTheWindowsSubMenuAndTheHelpOpens) {
   const double kOnHelp = kSubGrown + 0.1, kRelease = kOnHelp + 0.2, kAfter = kRelease + 0.3;
   MenuRun choice;
   choice.go(scene,
-            opening + handAt(kOnHelp, reach(worldPosition(*helpDot))) + choice.dumpAt(kRelease - 0.04, "chosen.json") +
+            opening + leftAt(kOnHelp, reach(worldPosition(*helpDot))) + choice.dumpAt(kRelease - 0.04, "chosen.json") +
                 at(kRelease, "xr left release primary") + choice.dumpAt(kAfter, "d.json") +
                 at(kAfter, "screenshot " + choice.r.file("shot.png").string()),
             kAfter + 0.1);

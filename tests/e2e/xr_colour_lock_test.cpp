@@ -19,6 +19,7 @@
 #include "platform/core/math.h"
 #include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/xr_script.h"
 
 namespace fp::e2e {
 namespace {
@@ -27,69 +28,16 @@ using Json = nlohmann::json;
 
 const char* const kLeft = "XR Origin/LeftHand Controller";
 const char* const kRight = "XR Origin/RightHand Controller";
-const char* const kDots = "Hand Menu Dots/Left/";
 const glm::vec3 kRest(-0.2f, 1.1f, 0.3f), kRestRight(0.2f, 1.1f, 0.3f);
 constexpr float kProbe = 0.1f;
 
 glm::vec3 vec(const Json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
 glm::vec3 worldPosition(const Json& node) { return vec(node["position"]); }
 glm::vec3 worldForward(const Json& node) { return quatFromEuler(vec(node["rotation"])) * kForward; }
-
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 bool endsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
-
-bool hasComponent(const Json& node, const std::string& type) {
-  for (const auto& c : node["components"])
-    if (c == type) return true;
-  return false;
-}
-
-std::string at(double t, const std::string& what) {
-  std::ostringstream s;
-  s << "at " << t << " " << what << "\n";
-  return s.str();
-}
-
-std::string handAt(double t, const char* hand, glm::vec3 p) {
-  std::ostringstream s;
-  s << "xr " << hand << " POS(" << p.x << "," << p.y << "," << p.z << ") ROT(0,0,0)";
-  return at(t, s.str());
-}
-
-const Json* handCollider(const Json& dump) {
-  const std::string under = std::string(kLeft) + "/Left Hand Menu/";
-  for (const auto& n : dump["nodes"])
-    if (startsWith(n["path"], under) && n["tag"] == "GameController") return &n;
-  return nullptr;
-}
-
 // The dot of the left menu whose own label reads one of `labels` (see the hand menu's test).
-const Json* dotLabelled(const Json& dump, std::initializer_list<const char*> labels) {
-  const auto& nodes = dump["nodes"];
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const auto& dot = nodes[i];
-    if (!startsWith(dot["path"], kDots) || !hasComponent(dot, "MenuDot")) continue;
-    const std::string prefix = dot["path"].get<std::string>() + "/";
-    std::vector<std::string> nested;
-    for (size_t j = i + 1; j < nodes.size() && startsWith(nodes[j]["path"], prefix); ++j) {
-      const std::string path = nodes[j]["path"];
-      bool inNested = false;
-      for (const auto& n : nested) inNested = inNested || startsWith(path, n + "/");
-      if (inNested) continue;
-      if (hasComponent(nodes[j], "MenuDot")) {
-        nested.push_back(path);
-        continue;
-      }
-      const auto text = nodes[j].value("/state/Text/text"_json_pointer, std::string());
-      for (const char* l : labels)
-        if (text == l) return &dot;
-    }
-  }
-  return nullptr;
-}
-
 // The first node whose path ends in `suffix`, or nullptr.
 const Json* nodeEndingIn(const Json& dump, const std::string& suffix) {
   for (const auto& n : dump["nodes"])
@@ -172,9 +120,9 @@ TEST(XrColourLock, ThePencilColoursTheBoxTheRayLocksItAndTheSlotKeepsBoth) {
   const auto rightTo = [&](glm::vec3 world) { return kRestRight + worldToRoom * (world - r0); };
 
   const Json open = probe.dump("open.json");
-  const auto* collider = handCollider(open);
+  const auto* collider = leftHandCollider(open);
   const auto* leftOpen = findNode(open, kLeft);
-  const auto* colourDot = dotLabelled(open, {"Colour", "Farbe"});
+  const auto* colourDot = leftMenuDotLabelled(open, {"Colour", "Farbe"});
   ASSERT_TRUE(collider && leftOpen) << "the left menu opens";
   ASSERT_NE(colourDot, nullptr) << "a dot for the colour pencil";
   const glm::vec3 colliderOffset = worldPosition(*collider) - worldPosition(*leftOpen);

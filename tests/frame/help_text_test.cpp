@@ -179,6 +179,9 @@ TEST(ControlNames, NameCompositesWhole) {
   BindingData anchor;
   anchor.composite = "vector2(mode=analog)";
   std::vector<BindingData> stick = {anchor, part("left", "xr/left/thumbstick/x"), part("right", "xr/left/thumbstick/x")};
+  BindingData axis;
+  axis.composite = "axis";
+  std::vector<BindingData> pages = {axis, part("negative", "keyboard/pageDown"), part("positive", "keyboard/pageUp")};
   auto names = [](const std::vector<BindingData>& bs, Language l) {
     std::vector<const BindingData*> ptrs;
     for (auto& b : bs) ptrs.push_back(&b);
@@ -188,6 +191,7 @@ TEST(ControlNames, NameCompositesWhole) {
   };
   EXPECT_EQ(names(keys, Language::English), std::vector<std::string>{"W A S D"});
   EXPECT_EQ(names(mouse, Language::German), std::vector<std::string>{"rechte Maustaste + ziehen"});
+  EXPECT_EQ(names(pages, Language::English), std::vector<std::string>{"Page Up / Page Down"});
   EXPECT_TRUE(names(stick, Language::English).empty()) << "an analogue axis composite is not something to press";
 }
 

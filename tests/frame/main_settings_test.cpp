@@ -233,6 +233,39 @@ TEST_F(Restart, ProgressAndSlotsSurviveWhileTheLanguageStartsFromTheScene) {
   EXPECT_EQ(MainSettings::GetColor(*second->prefs(), "pLineColor"), Color(0.25f, 0.5f, 0.75f, 1));
 }
 
+// The aids' look as last chosen comes back when the store first becomes active and goes
+// to the horizon and the markers; what was never stored keeps the scene's value.
+TEST_F(Restart, TheAidsLookComesBackAndReachesHorizonAndMarkers) {
+  {
+    auto first = run();
+    MainSettings* ms = settingsOf(*first);
+    ms->SetHorizontLineWidth(2.5f);
+    ms->SetHorizontColor({1, 0, 0, 1});
+    ms->SetPerspectiveLineWidth(3);
+    ms->SetFluchtpunkteColor({0, 1, 0, 1});
+  }
+  WorldOptions o;
+  o.echoLog = false;
+  World world(o);
+  world.setPrefs(std::make_unique<PreferenceStore>(dir / "preferences.sqlite", world.log()));
+  registerTypes(world.registry());
+  ASSERT_FALSE(world.loadSceneJson(settingsScene(), "s"));
+  Node* managers = world.find("Managers");
+  auto* horizon = managers->addComponent<FakeHorizon>();
+  auto* objects = managers->addComponent<FakeObjects>();
+  world.runFrame(0.02);
+  MainSettings* ms = settingsOf(world);
+  EXPECT_FLOAT_EQ(ms->HorizontLinesWidth, 2.5f);
+  EXPECT_FLOAT_EQ(horizon->width, 2.5f);
+  EXPECT_EQ(horizon->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(ms->HorizontalLinesColor, Color(1, 0, 0, 1)) << "the window's swatch starts from it";
+  EXPECT_FLOAT_EQ(ms->perspectiveLinesWidth, 3);
+  EXPECT_EQ(ms->FluchtpunkteColor, Color(0, 1, 0, 1));
+  EXPECT_EQ(objects->updates, 1);
+  EXPECT_FLOAT_EQ(ms->FluchtpunkteSize, 100) << "never stored";
+  EXPECT_EQ(ms->perspectiveLinesColor, Color(0, 0, 0, 0.8f)) << "never stored";
+}
+
 TEST_F(Restart, AProgressOfTheWrongKindFallsBackAndStaysStored) {
   {
     Log log;

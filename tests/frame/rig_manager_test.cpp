@@ -157,7 +157,7 @@ TEST_F(RigFixture, DesktopModeShowsBothFlatRigsAndTheDesktopCameraIsLive) {
   // Only the live camera draws; the controls follow the mode.
   EXPECT_TRUE(c<Camera>("desktopCam")->enabled());
   EXPECT_FALSE(c<Camera>("mobileCam")->enabled());
-  EXPECT_TRUE(c<FakeCameraController>("desktopCam")->enabled());
+  EXPECT_TRUE(c<MyCameraController>("desktopCam")->enabled());
   EXPECT_FALSE(c<FakeTouchController>("mobileCam")->enabled());
   EXPECT_EQ(c<PlayerInput>("desktopRig")->currentActionMapName(), "Player");
   EXPECT_EQ(c<DesktopPlayerManager>("managers")->boundActionCount(), 8u);
@@ -192,7 +192,7 @@ TEST_F(RigFixture, MobileModeUsesTheTouchRigAndKeepsTheKeyboardCommands) {
   EXPECT_EQ(rig->activeCamera.get(), c<Camera>("mobileCam"));
   EXPECT_FALSE(c<Camera>("desktopCam")->enabled());
   EXPECT_TRUE(c<FakeTouchController>("mobileCam")->enabled());
-  EXPECT_FALSE(c<FakeCameraController>("desktopCam")->enabled());
+  EXPECT_FALSE(c<MyCameraController>("desktopCam")->enabled());
   EXPECT_EQ(c<PlayerInput>("desktopRig")->currentActionMapName(), "PlayerMobile");
   tapKey(Key::F4);
   EXPECT_TRUE(c<GenericWindow>("windows")->IsOpen());

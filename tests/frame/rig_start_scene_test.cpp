@@ -209,6 +209,8 @@ TEST_F(StartSceneFixture, TheHelpListsTheControlsOfTheMode) {
     const char* action;
   };
   for (const Case& c : {Case{MyDeviceType::Desktop, "Tab", "Hilfe (dieses Fenster)"},
+                        Case{MyDeviceType::Desktop, "W A S D", "Gehen (in Blickrichtung)"},
+                        Case{MyDeviceType::Desktop, "Bild auf / Bild ab", "Augenhöhe"},
                         Case{MyDeviceType::Mobile, "1 Finger", "Wischen: Blick drehen"},
                         Case{MyDeviceType::XR, "linke Menütaste", "Hilfe (dieses Fenster)"}}) {
     SCOPED_TRACE(std::string(deviceTypeName(c.mode)));

@@ -18,7 +18,7 @@ struct SwitchFixture : ::testing::Test {
   TestWorld tw;
   SwitchInputActions* sw = nullptr;
   PlayerInput* player = nullptr;
-  FakeCameraController* desktop = nullptr;
+  MyCameraController* desktop = nullptr;
   FakeTouchController* touch = nullptr;
 
   SwitchFixture() {
@@ -37,7 +37,7 @@ struct SwitchFixture : ::testing::Test {
     ASSERT_FALSE(error) << error->message();
     sw = tw->find("Switch")->getComponent<SwitchInputActions>();
     player = tw->find("Player")->getComponent<PlayerInput>();
-    desktop = tw->find("Desktop")->getComponent<FakeCameraController>();
+    desktop = tw->find("Desktop")->getComponent<MyCameraController>();
     touch = tw->find("Mobile")->getComponent<FakeTouchController>();
   }
   json wired() { return {{"playerInput", "#p"}, {"myCameraController", "#d/MyCameraController"}, {"mobileCameraController", "#m/MobileCameraController"}}; }

@@ -1,6 +1,6 @@
 // Helpers for the device-mode tests: the real action assets on an input system with a
-// simulated device, and stand-ins for the windows, menu items and inventory that the
-// command keys reach (registered under the names of the real kinds).
+// simulated device, the real desktop camera, and stand-ins for the windows, menu items
+// and inventory that the command keys reach (registered under the names of the real kinds).
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/global_variables.h"
+#include "input/cameras/my_camera_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/source_dir.h"
@@ -53,13 +54,12 @@ struct FakeInventory : Component {
   void ToggleInventory() { isVisible = !isVisible; }
 };
 
-struct FakeCameraController : Component {};
 struct FakeTouchController : Component {};
 struct FakeToolHandler : Component {};
 struct FakeXrController : Component {};
 
 inline void registerFakeKinds(Registry& r) {
-  r.add<FakeCameraController>("MyCameraController");
+  registerMyCameraController(r);  // the real desktop camera
   r.add<FakeTouchController>("MobileCameraController");
   r.add<FakeToolHandler>("ToolHandler");
   r.add<FakeXrController>("XRController");

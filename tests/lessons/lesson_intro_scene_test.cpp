@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
+#include "aids/draw_horizont.h"
 #include "aids/register_aid_types.h"
 #include "course/types.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
+#include "frame/main_settings.h"
 #include "frame/register_rig_types.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/dialogue_manager.h"
@@ -96,6 +100,7 @@ class LessonIntroScene : public ::testing::Test {
     for (int frame = 0; frame < 6000 && !tw.log().contains("DialogFIN"); ++frame) {
       tw.step();
       planeShown = planeShown || tw->find("PicturePlane")->activeSelf();
+      if (eachFrame) eachFrame();
       wait -= 0.02;
       if (wait > 0 || dm->typingAnimationActive() || dm->fading()) continue;
       if (clickable(planeButton) && !tw->find("PicturePlane")->activeSelf()) {
@@ -153,6 +158,7 @@ class LessonIntroScene : public ::testing::Test {
   Node* proceed = nullptr;
   Node* planeButton = nullptr;
   bool planeShown = false;  // the picture plane was on at some frame of clickThrough
+  std::function<void()> eachFrame;  // called after each frame of clickThrough
 };
 
 TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
@@ -311,6 +317,25 @@ TEST_F(LessonIntroScene, PicturePlaneButtonComesWithItsLineAndThePlaneFillsTheVi
   clickAt(planeButton);
   tw.step();
   EXPECT_TRUE(plane->activeSelf()) << "and a third shows it again";
+}
+
+// The horizon comes with the step that says the vanishing points of level edges lie on
+// it, and stays to the end; the steps before do without it.
+TEST_F(LessonIntroScene, TheHorizonShowsFromTheVanishingPointStepOn) {
+  load(std::nullopt, {1280, 720}, MyDeviceType::Desktop);
+  Node* horizon = tw->find("Horizon");
+  ASSERT_NE(horizon, nullptr);
+  const int from = lesson->indexOf(tw->find("Step09"));
+  ASSERT_GE(from, 0);
+  std::map<int, bool> shownAt;  // step index: the horizon was on at some frame of it
+  eachFrame = [&] { shownAt[lesson->Index] = shownAt[lesson->Index] || horizon->activeInHierarchy(); };
+  clickThrough();
+  ASSERT_TRUE(tw.log().contains("DialogFIN"));
+  for (const auto& [index, on] : shownAt) EXPECT_EQ(on, index >= from) << "step " << index;
+  EXPECT_TRUE(shownAt.count(from) && shownAt.count(lesson->stepCount() - 1));
+  EXPECT_EQ(tw->find("Managers")->getComponent<MainSettings>()->horizont.get(),
+            horizon->getComponent<DrawHorizont>())
+      << "the settings store found it although it started hidden";
 }
 
 // Lines and objects behind the bubble never show through its panel.

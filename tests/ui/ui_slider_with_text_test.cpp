@@ -2,6 +2,7 @@
 // and a field text that is not a number counts as 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,41 @@ TEST(SliderWithText, MissingWidgetsWarnAndNothingBreaks) {
   c->SetInputFieldValue(30);
   c->SetValueWithoutNotify(0.1f);
   EXPECT_EQ(got, (std::vector<float>{0.2f, 0.3f}));
+}
+
+struct RangeCase {
+  float before;      // shown value before the range changes
+  float lo, hi;      // the new range
+  float after;       // the caller's own value, set next
+  float expected;    // what the slider shows at the end
+};
+
+// A caller that sets a new range and then its value is heard with its value only: the
+// range alone moves no listener (which would store the clamped value as the learner's).
+TEST_F(SliderFieldFixture, ANewRangeBeforeTheValueDoesNotClobberIt) {
+  const RangeCase cases[] = {
+      {60, 0.1f, 10, 5, 5},      // from a wide range to a narrow one below the old value
+      {5, 1, 179, 60, 60},       // and back
+      {50, 60, 100, 50, 60},     // the value itself below the new range: held to it
+      {80, 0, 100, 80, 80},      // nothing changes
+  };
+  for (const auto& c : cases) {
+    slider->SetRange(0, 1000);
+    slider->SetValueWithoutNotify(c.before);
+    reported.clear();
+    coupled->SetRange(c.lo, c.hi);
+    EXPECT_TRUE(reported.empty()) << "range [" << c.lo << ", " << c.hi << "] notified " << reported.size();
+    EXPECT_EQ(field->text, coupled->formatValue(slider->value)) << "the field follows the range";
+    slider->SetValue(c.after);
+    EXPECT_FLOAT_EQ(slider->value, c.expected);
+    // Heard once with the caller's value, unless that is where the range left it.
+    if (c.expected != std::clamp(c.before, c.lo, c.hi)) {
+      ASSERT_EQ(reported.size(), 1u) << c.after;
+      EXPECT_FLOAT_EQ(reported[0], c.expected / 100);
+    } else {
+      EXPECT_TRUE(reported.empty()) << c.after;
+    }
+  }
 }
 
 TEST(SliderWithText, RegisteredByItsNames) {

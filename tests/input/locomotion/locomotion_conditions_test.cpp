@@ -19,6 +19,7 @@
 #include "platform/render/render_service.h"
 #include "platform/ui/ui_system.h"
 #include "platform/xr/render_mesh_source.h"
+#include "tests/input/headset_world.h"
 #include "tests/support/test_world.h"
 
 namespace fp::test {
@@ -29,22 +30,8 @@ nlohmann::json node(const std::string& id, const nlohmann::json& components, Vec
 }
 
 // The start scene with three task steps beside it and the provider's event bound.
-struct TaskScene {
-  TestWorld tw;
-  InputService* input = nullptr;
-
+struct TaskScene : HeadsetWorld {
   TaskScene() {
-    GlobalVariables::reset();
-    GlobalVariables::deviceType = MyDeviceType::XR;
-    GlobalVariables::isXR = true;
-    app::registerAllTypes(tw->registry());
-    tw->addService(std::make_unique<RenderService>(tw.world(), std::make_unique<NullRenderer>(640, 360)));
-    tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
-    input = &tw->addService(std::make_unique<InputService>(tw.world()));
-    input->connectXr(InputService::XrSource::Simulated);
-    UiSystemOptions o;
-    o.screenSize = {640, 360};
-    installUi(tw.world(), o);
 
     std::ifstream in(tw->scenePath("start"));
     nlohmann::json scene = nlohmann::json::parse(in, nullptr, true, true);
@@ -65,7 +52,6 @@ struct TaskScene {
     EXPECT_FALSE(err) << err->message();
     tw.step();
   }
-  ~TaskScene() { GlobalVariables::reset(); }
 
   template <class T>
   T* condition(const char* step) { return tw->find(step)->getComponent<T>(); }

@@ -29,32 +29,18 @@
 #include "platform/xr/teleportation.h"
 #include "platform/xr/turn_providers.h"
 #include "platform/xr/xr_origin.h"
+#include "tests/input/headset_world.h"
 #include "tests/support/test_world.h"
 
 namespace fp::test {
 namespace {
 
-struct RigScene {
-  TestWorld tw;
-  InputService* input = nullptr;
-
+struct RigScene : HeadsetWorld {
   explicit RigScene(const std::string& scene) {
-    GlobalVariables::reset();
-    GlobalVariables::deviceType = MyDeviceType::XR;
-    GlobalVariables::isXR = true;
-    app::registerAllTypes(tw->registry());
-    tw->addService(std::make_unique<RenderService>(tw.world(), std::make_unique<NullRenderer>(640, 360)));
-    tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
-    input = &tw->addService(std::make_unique<InputService>(tw.world()));
-    input->connectXr(InputService::XrSource::Simulated);
-    UiSystemOptions o;
-    o.screenSize = {640, 360};
-    installUi(tw.world(), o);
     auto err = tw->loadScene(tw->scenePath(scene));
     EXPECT_FALSE(err) << err->message();
     tw.step();
   }
-  ~RigScene() { GlobalVariables::reset(); }
 
   SimulatedDevice& dev() { return input->simulated(); }
   Node* rig() { return tw->find("XR Origin"); }

@@ -29,7 +29,7 @@ TEST(ContentAssets, AllFiveLoadWithTheirMaps) {
   const std::map<std::string, std::vector<std::pair<std::string, size_t>>> expected = {
       {"MyXRI Input Actions",
        {{"XRI HMD", 2}, {"XRI LeftHand", 24}, {"XRI RightHand", 23}, {"2DChar", 3}, {"XRI UI", 8}, {"Desktop", 9}}},
-      {"MyInputActions", {{"Player", 20}, {"PlayerMobile", 17}, {"UI", 7}, {"Builder", 2}, {"Player_Map", 1}}},
+      {"MyInputActions", {{"Player", 21}, {"PlayerMobile", 17}, {"UI", 7}, {"Builder", 2}, {"Player_Map", 1}}},
       {"InputActions",
        {{"LeftHand", 15}, {"RightHand", 15}, {"HMD", 2}, {"UI", 3}, {"Player_Map", 1}, {"Player", 7}}},
       {"MyXRI Input Actions 1", {{"XRI HMD", 2}, {"XRI LeftHand", 16}, {"XRI RightHand", 16}, {"2DChar", 3}}},
@@ -206,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {key(Key::D, false), {"canceled(0,0)"}}}},
         ControlCase{"HaseMoveWASD", "MyInputActions", "Player/HaseMove", R::Vec2,
                     {{key(Key::A, true), {"started(-1,0)", "performed(-1,0)"}}, {key(Key::A, false), {"canceled(0,0)"}}}},
+        ControlCase{"EyeHeightPageUpDown", "MyInputActions", "Player/EyeHeight", R::Float,
+                    {{key(Key::PageUp, true), {"started(1)", "performed(1)"}},
+                     {key(Key::PageUp, false), {"canceled(0)"}},
+                     {key(Key::PageDown, true), {"started(-1)", "performed(-1)"}}}},
         ControlCase{"LeftUseToolUPressAndRelease", "MyXRI Input Actions", "XRI LeftHand/UseTool", R::None,
                     {{key(Key::U, true), {"started", "performed"}}, {key(Key::U, false), {"performed"}}}},
         ControlCase{"RightUseToolUmlaut", "MyXRI Input Actions", "XRI RightHand/UseTool", R::Button,
@@ -500,8 +504,10 @@ TEST(ContentAssets, TheKeyMapOfEachMode) {
                                 {"c", "ToggleCommentSystem"},
                                 {"enter", "Proceed"}})
       m[k] = "MyInputActions|" + map + "/" + v;
-    if (walk)
+    if (walk) {
       for (const char* k : {"w", "a", "s", "d"}) m[k] = "MyInputActions|" + map + "/HaseMove";
+      for (const char* k : {"pageUp", "pageDown"}) m[k] = "MyInputActions|" + map + "/EyeHeight";
+    }
     return m;
   };
   const std::map<std::string, M> expected = {

@@ -28,6 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GoodLine{"at 0 key down W", 0, 0}, GoodLine{"at 1.5 key up space", 0, 1.5},
                       GoodLine{"at 2 key down Ü", 0, 2}, GoodLine{"at 2 key down F12", 0, 2},
                       GoodLine{"at 2 key down Left", 0, 2}, GoodLine{"AT 2 KEY DOWN ESCAPE", 0, 2},
+                      GoodLine{"at 2 key down PageUp", 0, 2}, GoodLine{"at 2 key up pagedown", 0, 2},
                       GoodLine{"at 0.25 mouse move 10 20.5", 1, 0.25}, GoodLine{"at 1 mouse down right", 2, 1},
                       GoodLine{"at 1 mouse up middle", 2, 1}, GoodLine{"at 1 mouse scroll -1", 3, 1},
                       GoodLine{"at 3 touch down 0 100 200", 4, 3}, GoodLine{"at 3 touch move 1 1 2", 4, 3},

@@ -65,15 +65,17 @@ uniform sampler2D _MainTexB;
 
 out vec4 fragColor;
 
-float shadowFactor(vec3 n, vec3 l) {
+float shadowFactor() {
   if (fp_ShadowOn < 0.5) return 1.0;
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   vec2 texel = 1.0 / vec2(textureSize(fp_ShadowMap, 0));
-  float bias = 0.0005 + 0.0015 * (1.0 - max(dot(n, l), 0.0));
+  // 3 x 3 filtered taps (each a 2 x 2 compare): an edge some four texels soft that does
+  // not flicker as the map moves under it.
   float lit = 0.0;
   for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) lit += texture(fp_ShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+    for (int y = -1; y <= 1; ++y)
+      lit += texture(fp_ShadowMap, vec3(p.xy + vec2(x, y) * 1.25 * texel, p.z - 0.0002));
   lit /= 9.0;
   return mix(1.0, lit, clamp(fp_ShadowStrength, 0.0, 1.0));
 }
@@ -99,7 +101,7 @@ void main() {
   vec3 color = base.rgb;
   if (MAT._unlit < 0.5) {
     float diffuse = max(dot(n, l), 0.0);
-    float shadow = diffuse > 0.0 ? shadowFactor(n, l) : 1.0;
+    float shadow = diffuse > 0.0 ? shadowFactor() : 1.0;
     vec3 h = normalize(l + toEye);
     float highlight = MAT._specular * pow(max(dot(n, h), 0.0), 32.0) * shadow * step(0.0, dot(n, l));
     color = base.rgb * (fp_Ambient + fp_LightColor * diffuse * shadow) + fp_LightColor * highlight;

@@ -10,6 +10,7 @@ layout(location = 3) in vec4 a_color;
 
 uniform mat4 fp_ViewProj;
 uniform mat4 fp_ShadowMatrix;
+uniform vec3 fp_LightDir;
 #ifdef FP_INSTANCED
 layout(std140) uniform Instances {
   mat4 fp_InstanceModel[FP_MAX_INSTANCES];
@@ -41,6 +42,13 @@ void main() {
   v_normal = normalMatrix * a_normal;
   v_uv = a_uv;
   v_color = a_color;
-  v_shadow = fp_ShadowMatrix * world;
+  // The shadow map is read a little off the surface, along its normal and more where
+  // the light grazes it: no self-shadowing stripes, and no gap under the caster. The
+  // offset is a texel of the map (2048 texels across, see shadow_fit.h).
+  vec3 n = normalize(v_normal);
+  float across = length(vec3(fp_ShadowMatrix[0][0], fp_ShadowMatrix[1][0], fp_ShadowMatrix[2][0]));
+  float texel = 2.0 / max(across * 2048.0, 1e-6);
+  float graze = 1.0 - abs(dot(n, normalize(fp_LightDir + vec3(0.0, 0.0, 1e-6))));
+  v_shadow = fp_ShadowMatrix * vec4(world.xyz + n * texel * (0.75 + 1.5 * graze), 1.0);
   gl_Position = fp_ViewProj * world;
 }

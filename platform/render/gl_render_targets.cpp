@@ -7,12 +7,12 @@
 #include "platform/render/gl_resource_cache.h"
 #include "platform/render/gl_state_cache.h"
 #include "platform/render/pixel_rows.h"
+#include "platform/render/shadow_fit.h"
 
 namespace fp {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
 // Samples per pixel of the screen output, where the context offers that many.
 constexpr int kScreenSamples = 4;
 

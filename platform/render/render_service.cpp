@@ -20,6 +20,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png.h"
 #include "platform/render/ribbon.h"
+#include "platform/render/shadow_fit.h"
 
 namespace fp {
 
@@ -27,6 +28,12 @@ namespace {
 
 constexpr int kTransparentQueue = 2500;
 constexpr float kShadowDistance = 80;  // casters farther from the eye cast no shadow
+constexpr Bounds kNoBounds{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
+
+void grow(Bounds& into, const Bounds& b) {
+  into.min = glm::min(into.min, b.min);
+  into.max = glm::max(into.max, b.max);
+}
 
 double threadCpuMs() {
   timespec t{};
@@ -293,6 +300,8 @@ void RenderService::drawCamera(Camera& cam, const Light* light, const EyeView* e
   casters_.clear();
   opaqueKeys_.clear();
   transparentKeys_.clear();
+  casterBounds_.clear();
+  Bounds shadowScene = kNoBounds, shadowCasters = kNoBounds;
   const Mat4 identity(1.0f);
   const RibbonView ribbonView{v.eye, v.forward, v.orthographic, pixelSize, viewHeight};
   // One item per material slot of a renderer; `casterKind`: solids, not lines.
@@ -310,8 +319,14 @@ void RenderService::drawCamera(Camera& cam, const Light* light, const EyeView* e
     else
       opaqueKeys_.push_back({queue, sortDist, m.shader().get(), &mesh, index, static_cast<uint32_t>(opaqueKeys_.size())});
     unsorted_.push_back(DrawItem{&mesh, &m, model, dist, r.castShadows, r.receiveShadows});
-    if (v.light.shadows && r.castShadows && !m.transparent() && dist < kShadowDistance && casterKind)
+    if (!v.light.shadows || !casterKind || m.transparent() || !(r.castShadows || r.receiveShadows)) return;
+    const Bounds wb = transformBounds(mesh.bounds(), model);
+    grow(shadowScene, wb);
+    if (r.castShadows && dist < kShadowDistance) {
       casters_.push_back(unsorted_.back());
+      casterBounds_.push_back(wb);
+      grow(shadowCasters, wb);
+    }
   };
   for (RendererEntry& e : renderers_) {
     RendererComponent* r = e.component;
@@ -378,20 +393,15 @@ void RenderService::drawCamera(Camera& cam, const Light* light, const EyeView* e
   for (const TransparentKey& k : transparentKeys_) items_.push_back(std::move(unsorted_[k.index]));
 
   if (!casters_.empty()) {
-    // Fit the light's view around the casters near the eye.
-    Bounds b{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
-    for (const auto& c : casters_) {
-      const Bounds wb = transformBounds(c.mesh->bounds(), c.model);
-      b.min = glm::min(b.min, wb.min);
-      b.max = glm::max(b.max, wb.max);
-    }
-    const Vec3 center = b.center();
-    const float radius = std::max(glm::length(b.extents()), 0.5f);
-    const Vec3 dir = glm::length(v.light.direction) > 0 ? glm::normalize(v.light.direction) : Vec3(0, -1, 0);
-    const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
-    const Mat4 lightView = glm::lookAtLH(center - dir * (radius * 2), center, up);
-    const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, radius * 4 + 200);
-    v.light.shadowViewProj = lightProj * lightView;
+    const ShadowFit fit = fitShadow({v.view, v.projection, v.eye, v.forward}, v.light.direction, shadowScene, shadowCasters);
+    v.light.shadowViewProj = fit.viewProj;
+    v.light.shadows = !fit.empty;
+    // Casters whose shadow cannot reach the square are not drawn into it.
+    size_t kept = 0;
+    for (size_t i = 0; i < casters_.size(); ++i)
+      if (shadowSquareHolds(fit, casterBounds_[i])) casters_[kept++] = casters_[i];
+    casters_.resize(fit.empty ? 0 : kept);
+    if (casters_.empty()) v.light.shadows = false;
   } else {
     v.light.shadows = false;
   }

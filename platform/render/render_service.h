@@ -156,6 +156,7 @@ class RenderService : public Service {
   std::string preferredLightTag_;
   // Per camera, kept between cameras so their storage is reused.
   std::vector<DrawItem> unsorted_, items_, casters_;
+  std::vector<Bounds> casterBounds_;  // world bounds of casters_, same order
   std::vector<OpaqueKey> opaqueKeys_, opaqueScratch_;
   std::vector<TransparentKey> transparentKeys_;
   // Each camera's last opaque order, as places in the gathered list: the next frame's

@@ -2,6 +2,7 @@
 // where no EGL context can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/render/line_renderer.h"
@@ -101,6 +102,33 @@ TEST_F(GlRender, ShadowDarkensTheGroundBehindTheBox) {
   img = frame();
   const Color noShadow = at(img, cam->worldToScreenPoint(shadowed));
   EXPECT_NEAR(noShadow.r, inLight.r, 0.05f);
+}
+
+// The ground casts and takes shadows, as in the scenes: lit ground stays one even colour
+// (no self-shadowing stripes), and the box's shadow starts right at its foot.
+TEST_F(GlRender, ShadowsStartAtTheCastersFootAndLeaveLitSurfacesClean) {
+  Camera* cam = skyCamera({0, 7, 5}, {55, 180, 0});  // looking back at the shadow side
+  auto* ground = rw->solid("plane", {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, "Ground", {3, 1, 3});
+  ground->material()->setFloat("_specular", 0);
+  rw->solid("box", {0, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1}, "Box");
+  Light* sun = rw->sun({40, 0, 0});
+  sun->shadowStrength = 1;
+  const Image img = frame();
+  float lo = 10, hi = -10;
+  for (float x = -3; x <= 3; x += 0.25f)
+    for (float z = -2.5f; z <= -1.0f; z += 0.25f) {
+      if (std::abs(x) < 1.25f) continue;  // behind the box
+      const float r = at(img, cam->worldToScreenPoint({x, 0, z})).r;
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
+    }
+  EXPECT_LT(hi - lo, 0.02f) << "lit ground from " << lo << " to " << hi;
+  const float lit = hi;
+  // Just behind the box's foot, and along the middle of its shadow.
+  for (float z : {0.56f, 0.8f, 1.2f}) {
+    const float r = at(img, cam->worldToScreenPoint({0, 0, z})).r;
+    EXPECT_LT(r + 0.15f, lit) << "no shadow at z = " << z;
+  }
 }
 
 TEST_F(GlRender, TransparentObjectsBlendBackToFront) {

@@ -71,6 +71,12 @@ void ColorPerspectiveManager::Init() {
   if (UIColorSelector* chooser = uIColorSelector.get()) chooser->node()->setActive(false);
 }
 
+// The stored colours must be the scene's: a colour or preset that comes before the first
+// opening would otherwise be taken for them, and a reset would bring it back.
+void ColorPerspectiveManager::ensureInit() {
+  if (!initDone_) Init();
+}
+
 void ColorPerspectiveManager::ToggleWindow() {
   GenericWindow::ToggleWindow();
   if (!initDone_) Init();
@@ -202,10 +208,30 @@ void ColorPerspectiveManager::ChangeColorizeNearColor() {
 }
 void ColorPerspectiveManager::ChangeSkyColor() { openChooser(skyColor, &ColorPerspectiveManager::SetSkyColor); }
 
-void ColorPerspectiveManager::SetFlatFarColor(Color c) { flatFarColor = c; UpdateTextures(); UpdateUIValues(); }
-void ColorPerspectiveManager::SetFlatNearColor(Color c) { flatNearColor = c; UpdateTextures(); UpdateUIValues(); }
-void ColorPerspectiveManager::SetColorizeFarColor(Color c) { colorizeFarColor = c; UpdateTextures(); UpdateUIValues(); }
-void ColorPerspectiveManager::SetColorizeNearColor(Color c) { colorizeNearColor = c; UpdateTextures(); UpdateUIValues(); }
+void ColorPerspectiveManager::SetFlatFarColor(Color c) {
+  ensureInit();
+  flatFarColor = c;
+  UpdateTextures();
+  UpdateUIValues();
+}
+void ColorPerspectiveManager::SetFlatNearColor(Color c) {
+  ensureInit();
+  flatNearColor = c;
+  UpdateTextures();
+  UpdateUIValues();
+}
+void ColorPerspectiveManager::SetColorizeFarColor(Color c) {
+  ensureInit();
+  colorizeFarColor = c;
+  UpdateTextures();
+  UpdateUIValues();
+}
+void ColorPerspectiveManager::SetColorizeNearColor(Color c) {
+  ensureInit();
+  colorizeNearColor = c;
+  UpdateTextures();
+  UpdateUIValues();
+}
 void ColorPerspectiveManager::SetSkyColor(Color c) { skyColor = c; UpdateTextures(); UpdateUIValues(); }
 
 void ColorPerspectiveManager::ToggleUseSkyColor(bool on) {
@@ -226,6 +252,7 @@ void ColorPerspectiveManager::SetLightIntensity(float v) { if (SunControl* s = s
 void ColorPerspectiveManager::SetShadowStrength(float v) { if (SunControl* s = sun("shadow strength")) s->ChangeShadowStrength(v); }
 
 void ColorPerspectiveManager::SetToNight() {
+  ensureInit();
   flatNearColor = {0, 0, 0, 1};
   flatFarColor = {0, 0, 0.2f, 1};
   flatFarOpacity = 1;
@@ -234,6 +261,7 @@ void ColorPerspectiveManager::SetToNight() {
 }
 
 void ColorPerspectiveManager::SetToWhiteFog() {
+  ensureInit();
   flatNearColor = {1, 1, 1, 1};
   flatFarColor = {1, 1, 1, 1};
   flatFarOpacity = 1;
@@ -242,7 +270,7 @@ void ColorPerspectiveManager::SetToWhiteFog() {
 }
 
 void ColorPerspectiveManager::ResetColors() {
-  if (!initDone_) Init();
+  ensureInit();
   flatFarColor = storedflatFarColor_;
   flatNearColor = storedflatNearColor_;
   colorizeFarColor = storedColorizeFarColor_;

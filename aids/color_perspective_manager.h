@@ -128,6 +128,7 @@ class ColorPerspectiveManager : public GenericWindow {
   void dumpState(nlohmann::json& out) const override;
 
  private:
+  void ensureInit();
   void setRange(Vec2& range, int index, const std::string& text, const char* what);
   void openChooser(const Color& current, void (ColorPerspectiveManager::*pick)(Color));
   void closeChooserIfClosed();

@@ -433,5 +433,33 @@ TEST(ColorPerspectiveManager, TheFirstUpdateInitialisesAndLaterObjectsAreReached
   EXPECT_EQ(ColourWorld::solidMat(later)->getFloat("_flatFarOpacity"), 0.7f);
 }
 
+struct EarlyCase {
+  const char* name;
+  std::function<void(ColorPerspectiveManager&)> first;
+};
+
+class BeforeTheFirstOpening : public ::testing::TestWithParam<EarlyCase> {};
+
+// A preset or colour that comes before the window was ever opened (a lesson step, a key)
+// does not become the scene's colours: a reset still brings back the scene's.
+TEST_P(BeforeTheFirstOpening, ResetStillBringsBackTheScenesColours) {
+  ColourWorld w;
+  ColorPerspectiveManager& cp = w.cp();
+  const Color near = cp.flatNearColor, far = cp.flatFarColor, tint = cp.colorizeFarColor;
+  GetParam().first(cp);
+  cp.ResetColors();
+  EXPECT_EQ(cp.flatNearColor, near);
+  EXPECT_EQ(cp.flatFarColor, far);
+  EXPECT_EQ(cp.colorizeFarColor, tint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Early, BeforeTheFirstOpening,
+    ::testing::Values(EarlyCase{"Reset", [](C&) {}}, EarlyCase{"Night", [](C& m) { m.SetToNight(); }},
+                      EarlyCase{"WhiteFog", [](C& m) { m.SetToWhiteFog(); }},
+                      EarlyCase{"AirFarColour", [](C& m) { m.SetFlatFarColor({1, 0, 0, 1}); }},
+                      EarlyCase{"TintFarColour", [](C& m) { m.SetColorizeFarColor({1, 0, 0, 1}); }}),
+    [](const ::testing::TestParamInfo<EarlyCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace fp::test

@@ -87,18 +87,26 @@ TEST(ColourPerspective, TheSkyColourChangesTheBackground) {
   EXPECT_TRUE(near(plain.background, kSky));
 }
 
+struct ModeCase {
+  const char* device;
+  const char* camera;  // the one that shows the scene
+};
+
+class ColourPerspectiveModes : public ::testing::TestWithParam<ModeCase> {};
+
 // In the course's scene F2 opens the window; its night preset darkens the sky and the
-// distance at once, and closing the window keeps the picture.
-TEST(ColourPerspective, F2OpensTheWindowAndThePresetChangesThePicture) {
+// distance at once, on the screen's own camera, and closing the window keeps the picture.
+TEST_P(ColourPerspectiveModes, F2OpensTheWindowAndThePresetChangesThePicture) {
+  const ModeCase& c = GetParam();
   ProgramRun r;
   const auto script = r.write("night.txt",
                               "at 0.1 screenshot " + r.file("before.png").string() +
                                   "\nat 0.2 key down F2\nat 0.25 key up F2\n"
                                   "at 0.4 dump " + r.file("open.json").string() +
-                                  "\nat 0.45 click Windows/Colour Perspective Window/Content/Panel/Presets Row/Night\n"
-                                  "at 0.6 key down F2\nat 0.65 key up F2\n"
-                                  "at 0.8 screenshot " + r.file("after.png").string() + "\nat 0.85 quit\n");
-  const auto res = r.run({"--headless", "--device", "desktop", "--lang", "en", "--scene", "objects_demo", "--fixed-dt", "0.02",
+                                  "\nat 0.6 click Windows/Colour Perspective Window/Content/Panel/Presets Row/Night\n"
+                                  "at 0.7 key down F2\nat 0.75 key up F2\n"
+                                  "at 0.9 screenshot " + r.file("after.png").string() + "\nat 0.95 quit\n");
+  const auto res = r.run({"--headless", "--device", c.device, "--lang", "en", "--scene", "objects_demo", "--fixed-dt", "0.02",
                           "--input-script", script.string(), "--dump-state", r.file("end.json").string()});
   ASSERT_EQ(res.exitCode, 0) << res.output;
   const auto open = r.readJson("open.json");
@@ -109,7 +117,7 @@ TEST(ColourPerspective, F2OpensTheWindowAndThePresetChangesThePicture) {
   EXPECT_TRUE(findNode(*open, std::string(path) + "/Content")->at("active").get<bool>()) << "F2 opened it";
   const auto& state = findNode(*end, path)->at("state").at("ColorPerspectiveManager");
   EXPECT_FALSE(state.at("open").get<bool>());
-  EXPECT_EQ(state.at("mainCam"), "Desktop Camera");
+  EXPECT_EQ(state.at("mainCam"), c.camera);
   std::string err;
   auto before = loadImageFile(r.file("before.png"), &err);
   auto after = loadImageFile(r.file("after.png"), &err);
@@ -120,6 +128,10 @@ TEST(ColourPerspective, F2OpensTheWindowAndThePresetChangesThePicture) {
   const Color groundBefore = before->pixel(1050, 380), groundAfter = after->pixel(1050, 380);
   EXPECT_LT(groundAfter.g, groundBefore.g - 0.2f) << "the distant ground darkens";
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, ColourPerspectiveModes,
+                         ::testing::Values(ModeCase{"desktop", "Desktop Camera"}, ModeCase{"touch", "Mobile Camera"}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.device); });
 
 }  // namespace
 }  // namespace fp::e2e

@@ -62,6 +62,7 @@ Task EventOnCameraView::typeText() {
     const size_t n = charLength(text, i);
     ui.setText(*t, ui.text(*t) + text.substr(i, n));
     i += n;
+    if (i >= text.size()) break;
     co_await NextFrame{};
   }
   typingTask_ = 0;

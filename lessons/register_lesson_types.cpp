@@ -18,7 +18,11 @@
 #include "lessons/dialogue_trigger.h"
 #include "lessons/init_status.h"
 #include "lessons/lesson_text.h"
+#include "lessons/event_on_camera_view.h"
+#include "lessons/export_dialog_script.h"
+#include "lessons/fill_dialogues.h"
 #include "lessons/point_of_interest.h"
+#include "lessons/quest.h"
 #include "lessons/single_dialog.h"
 #include "lessons/task_pointer.h"
 #include "platform/core/registry.h"
@@ -66,9 +70,6 @@ void registerSteps(Registry& r) {
       .setting("mainSettings", &LessonText::mainSettings)
       .op("Apply", &LessonText::Apply)
       .op("ApplyLanguage", &LessonText::ApplyLanguage);
-  r.add<PointOfInterest>("PointOfInterest")
-      .setting("fixationTime", &PointOfInterest::fixationTime)
-      .op("SetCheckForViewing", &PointOfInterest::SetCheckForViewing);
 }
 
 void registerPresenter(Registry& r) {
@@ -212,6 +213,11 @@ void registerLessonTypes(Registry& r) {
   registerPresenter(r);
   registerConditions(r);
   registerTaskPointer(r);
+  registerPointOfInterest(r);
+  registerEventOnCameraView(r);
+  registerFillDialogues(r);
+  registerExportDialogScript(r);
+  registerQuestTypes(r);
 }
 
 }  // namespace fp

@@ -31,6 +31,7 @@ LessonHarness::LessonHarness(const nlohmann::json& steps, HarnessOptions o) {
   world_->setPrefs(std::make_unique<PreferenceStore>(":memory:", world_->log()));
   World* tw = world_.get();
   registerLessonTestTypes(tw->registry());
+  if (o.registerMore) o.registerMore(tw->registry());
   ui = &tw->addService(std::make_unique<NullUiPort>());
   nlohmann::json presenter = {{"type", "DialogueManager"},
                               {"Aufforderung_Text", "#text"},
@@ -48,8 +49,9 @@ LessonHarness::LessonHarness(const nlohmann::json& steps, HarnessOptions o) {
   nlohmann::json lessonComp = {{"type", "AllDialogues"}, {"dialogueManager", "#presenter"}, {"autoStart", true}};
   for (auto& [k, v] : o.lesson.items()) lessonComp[k] = v;
   nlohmann::json nodes = nlohmann::json::array();
-  nodes.push_back({{"id", "managers"}, {"name", "Managers"}, {"tag", "Important"},
-                   {"components", {{{"type", "MainSettings"}}}}});
+  nlohmann::json managers = {{{"type", "MainSettings"}}};
+  for (auto& c : o.managers) managers.push_back(c);
+  nodes.push_back({{"id", "managers"}, {"name", "Managers"}, {"tag", "Important"}, {"components", managers}});
   nodes.push_back(
       {{"id", "presenter"},
        {"name", "Presenter"},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct HarnessOptions {
   nlohmann::json presenter = nlohmann::json::object();  // extra DialogueManager settings
   nlohmann::json lesson = nlohmann::json::object();     // extra AllDialogues settings
   nlohmann::json extraNodes = nlohmann::json::array();
+  nlohmann::json managers = nlohmann::json::array();  // extra components of the managers node
+  std::function<void(Registry&)> registerMore;         // further types the scene needs
   std::filesystem::path contentRoot;  // empty: the source tree's content/
 };
 

@@ -206,7 +206,7 @@ TEST_F(LessonIntroScene, WaitTaskHoldsTheSecondStep) {
     clickAt(proceed);
   }
   tw.runFor(0.8);
-  EXPECT_EQ(shown(), "Schau sie dir einen Moment in Ruhe an.");
+  EXPECT_EQ(shown(), "Schau den hintersten Baum an, bis sich die Punkte über ihm füllen.");
   EXPECT_FALSE(proceed->getComponent<Button>()->interactable) << "blocked until three seconds have passed";
   clickAt(proceed);
   EXPECT_EQ(lesson->Index, 1);

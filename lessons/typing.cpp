@@ -54,6 +54,10 @@ size_t typeTick(std::string_view s, size_t pos, std::string& shown) {
     shown.append(s.substr(pos, n));
     pos += n;
   }
+  // A marker right after the last letter shown would make a tick that shows nothing.
+  for (size_t m = pos < s.size() ? markerEnd(s, pos) : std::string_view::npos; m != std::string_view::npos;
+       m = pos < s.size() ? markerEnd(s, pos) : std::string_view::npos)
+    pos = m;
   return pos;
 }
 

@@ -6,6 +6,7 @@
 #include "frame/register_rig_types.h"
 #include "input/register_input_types.h"
 #include "lessons/register_lesson_types.h"
+#include "lexicon/register_lexicon_types.h"
 #include "objects/register_object_types.h"
 #include "platform/core/registry.h"
 #include "platform/input/player_input.h"
@@ -35,6 +36,7 @@ void registerAllTypes(Registry& r) {
   registerAidTypes(r);
   registerToolTypes(r);
   registerWebstoreTypes(r);
+  registerLexiconTypes(r);
   registerCourseInputTypes(r);
 }
 

@@ -74,9 +74,9 @@ void DialogueManager::onStart() {
       if (Node* x = n.get()) x->setActive(false);
     Init();
   }
-  if (World* w = world()) {
+  if (World* w = world(); w && !dumpSection.empty()) {
     Ref<DialogueManager> me = refAs<DialogueManager>();
-    w->addDumpSection("lesson", [me] {
+    w->addDumpSection(dumpSection, [me] {
       auto* m = me.get();
       return m ? m->lessonState() : nlohmann::json();
     });
@@ -386,6 +386,11 @@ Task DialogueManager::typeSentence(std::string text, bool stayHidden) {
       co_await WaitSeconds{kTypingTick};
       // The element may have gone while waiting.
       textNode = Aufforderung_Text.get();
+    }
+    // The typed line had its picture markers passed over: the pictures come in now.
+    if (auto* pictures = dynamic_cast<InlinePictures*>(tMPProPictureManager.get()); pictures && port && textNode) {
+      port->setText(*textNode, text);
+      pictures->ReplacePictures(*textNode);
     }
   }
   typingTask_ = 0;

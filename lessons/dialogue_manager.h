@@ -76,6 +76,8 @@ class DialogueManager : public Component {
   int MyProgress = -1;
   Ref<Component> tMPProPictureManager;  // offers InlinePictures
   bool overrideCheatMode = false;
+  // Key of the presenter's part of the state dump; empty: none (a lexicon's presenter).
+  std::string dumpSection = "lesson";
 
   // ---- settings: staging
   std::vector<Ref<Node>> speechbubbleBackgroundImages;

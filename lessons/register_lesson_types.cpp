@@ -106,6 +106,7 @@ void registerPresenter(Registry& r) {
       .setting("MyProgress", &D::MyProgress)
       .setting("tMPProPictureManager", &D::tMPProPictureManager)
       .setting("overrideCheatMode", &D::overrideCheatMode)
+      .setting("dumpSection", &D::dumpSection)
       .setting("speechbubbleBackgroundImages", &D::speechbubbleBackgroundImages)
       .setting("useImage", &D::useImage)
       .setting("rawImage", &D::rawImage)

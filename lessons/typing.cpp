@@ -22,6 +22,15 @@ size_t tagEnd(std::string_view s, size_t pos) {
   return s.find('>', pos);
 }
 
+// A picture marker "#pic=NAME@" starts at `pos`: the position after its "@", else npos.
+// Markers are never shown; the pictures come in when the line is complete.
+size_t markerEnd(std::string_view s, size_t pos) {
+  constexpr std::string_view start = "#pic=";
+  if (s.substr(pos, start.size()) != start) return std::string_view::npos;
+  const size_t at = s.find('@', pos + start.size());
+  return at == std::string_view::npos ? at : at + 1;
+}
+
 }  // namespace
 
 size_t typeTick(std::string_view s, size_t pos, std::string& shown) {
@@ -30,15 +39,25 @@ size_t typeTick(std::string_view s, size_t pos, std::string& shown) {
   const int count = pos + charBytes(s, pos) < s.size() ? 2 : 1;
   for (int i = 0; i < count && pos < s.size(); ++i) {
     // Tags in a row are revealed whole, each with nothing visible of it left over.
-    for (size_t end = tagEnd(s, pos); pos < s.size() && end != std::string_view::npos; end = tagEnd(s, pos)) {
-      shown.append(s.substr(pos, end + 1 - pos));
-      pos = end + 1;
+    for (;;) {
+      if (const size_t m = markerEnd(s, pos); m != std::string_view::npos) {
+        pos = m;
+      } else if (const size_t end = tagEnd(s, pos); end != std::string_view::npos) {
+        shown.append(s.substr(pos, end + 1 - pos));
+        pos = end + 1;
+      } else {
+        break;
+      }
       if (pos >= s.size()) return pos;
     }
     const size_t n = charBytes(s, pos);
     shown.append(s.substr(pos, n));
     pos += n;
   }
+  // A marker right after the last letter shown would make a tick that shows nothing.
+  for (size_t m = pos < s.size() ? markerEnd(s, pos) : std::string_view::npos; m != std::string_view::npos;
+       m = pos < s.size() ? markerEnd(s, pos) : std::string_view::npos)
+    pos = m;
   return pos;
 }
 

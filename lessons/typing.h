@@ -1,6 +1,7 @@
 // The typing reveal of a line: each tick shows up to two more visible characters;
 // rich-text tags in angle brackets are shown whole together with the visible
-// character after them, so no part of a tag is ever on screen. Positions are byte
+// character after them, so no part of a tag is ever on screen; picture markers
+// ("#pic=NAME@") are passed over unshown. Positions are byte
 // offsets into UTF-8 text and always fall between whole characters.
 #pragma once
 

@@ -26,6 +26,8 @@
 #include "tests/support/test_world.h"
 #include "ui/register_course_ui_types.h"
 #include "webstore/register_webstore_types.h"
+#include "lessons/register_lesson_types.h"
+#include "lexicon/register_lexicon_types.h"
 #include "input/register_input_types.h"
 
 namespace fp::test {
@@ -61,6 +63,8 @@ struct StartSceneFixture : ::testing::Test {
     registerInputTypes(r);
     registerAidTypes(r);  // the scene's windows
     registerWebstoreTypes(r);
+    registerLessonTypes(r);  // the lexicon window's presenter
+    registerLexiconTypes(r);
     // A scene loaded again from its file (the main-menu dialog) is loaded whole.
     registerPhysicsTypes(r);
     registerXrTypes(r);

@@ -39,6 +39,7 @@
 #include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
 #include "webstore/register_webstore_types.h"
+#include "lexicon/register_lexicon_types.h"
 #include "input/register_input_types.h"
 
 namespace fp::test {
@@ -65,6 +66,7 @@ class LessonIntroScene : public ::testing::Test {
     registerAidTypes(tw->registry());
     registerToolTypes(tw->registry());  // the hands' tool hosts
     registerWebstoreTypes(tw->registry());  // the scene's windows
+    registerLexiconTypes(tw->registry());
     registerCourseInputTypes(tw->registry());  // the headset rig's locomotion
     tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
     if (lang) tw->addService(std::make_unique<LaunchOptions>()).language = lang;

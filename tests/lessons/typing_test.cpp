@@ -46,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Umlauts", "Bäume", {"Bä", "Bäum", "Bäume"}},
         Case{"UnclosedBracket", "a<b", {"a<", "a<b"}},
         Case{"OneCharacter", "x", {"x"}},
+        // Picture markers are passed over: the pictures come in when the line is complete.
+        Case{"PictureMarker", "ab#pic=baum.png@cd", {"ab", "abcd"}},
+        Case{"MarkerAtTheEnd", "Bild:\n#pic=x.png@", {"Bi", "Bild", "Bild:\n"}},
+        Case{"MarkerBesideTag", "<b>a</b>#pic=x@<i>b</i>", {"<b>a</b><i>b", "<b>a</b><i>b</i>"}},
+        Case{"UnclosedMarkerIsText", "#pic=x", {"#p", "#pic", "#pic=x"}},
         Case{"Empty", "", {}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 

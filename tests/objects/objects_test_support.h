@@ -38,6 +38,8 @@
 #include "tools/register_tool_types.h"
 #include "ui/register_course_ui_types.h"
 #include "webstore/register_webstore_types.h"
+#include "lessons/register_lesson_types.h"
+#include "lexicon/register_lexicon_types.h"
 #include "input/register_input_types.h"
 
 namespace fp::test {
@@ -101,6 +103,8 @@ struct ObjectsWorld {
     registerAidTypes(r);
     registerToolTypes(r);  // the demo scene's tool hosts
     registerWebstoreTypes(r);  // the scene's windows
+    registerLessonTypes(r);    // the lexicon window's presenter
+    registerLexiconTypes(r);
     registerCourseInputTypes(r);  // the headset rig's locomotion
     r.add<FakeObjectMenu>("FakeObjectMenu");
     r.add<FakeGizmo>("FakeGizmo");

@@ -9,6 +9,7 @@
 #include "aids/depth_manager.h"
 #include "aids/draw_horizont.h"
 #include "aids/options_window.h"
+#include "aids/scene_camera.h"
 #include "aids/set_depth_colors.h"
 #include "platform/core/registry.h"
 
@@ -25,6 +26,7 @@ void registerAidTypes(Registry& r) {
   registerDrawHorizont(r);
   registerDepthManager(r);
   registerSetDepthColors(r);
+  registerSceneCamera(r);
 }
 
 }  // namespace fp

@@ -10,6 +10,7 @@
 #include "aids/draw_horizont.h"
 #include "aids/options_window.h"
 #include "aids/register_shadow_types.h"
+#include "aids/scene_camera.h"
 #include "aids/set_depth_colors.h"
 #include "platform/core/registry.h"
 
@@ -27,6 +28,7 @@ void registerAidTypes(Registry& r) {
   registerDepthManager(r);
   registerSetDepthColors(r);
   registerShadowTypes(r);
+  registerSceneCamera(r);
 }
 
 }  // namespace fp

@@ -259,7 +259,17 @@ Node* ObjectManager::SpawnKind(int kind) {
   record.position = eye + heading * 5.0f + side * (1.5f * slot);
   record.position.y = std::max(eye.y - 0.6f, 0.6f);
   record.rotation = lookRotation(-heading, kUp);
-  Node* made = spawnChecked(record, LineValues{}, true);
+  LineValues values;
+  if (record.geometryType == GeometryType::Camera) {
+    // A scene camera stands close, a little below the eye, and looks where the viewer
+    // looks: its screen faces the learner and its picture can be compared with their view.
+    // It stays where it was put, as on a tripod.
+    record.position = eye + heading * 1.8f;
+    record.position.y = std::max(eye.y - 0.2f, 0.6f);
+    record.rotation = lookRotation(heading, kUp);
+    values.useGravity = false;
+  }
+  Node* made = spawnChecked(record, values, true);
   if (made) history_.recordSpawn(*made);
   return made;
 }

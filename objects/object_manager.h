@@ -113,6 +113,7 @@ class ObjectManager : public Component, public MarkerRefresh, public SelectionEs
   // A fresh object of a kind (0..12) with its template's look, standing five steps in
   // front of the main camera beside the ones spawned before and falling onto what is
   // below. The scene's spawn buttons call it. nullptr (with a warning) as SpawnObject.
+  // A scene camera comes closer instead, looking the viewer's way, and does not fall.
   Node* SpawnKind(int kind);
   void DespawnObject(Node* n);
   void DespawnAllObjects();

@@ -212,12 +212,7 @@ std::optional<Image> FileWindowManager::SaveScreenshot(int i) {
                   " to take its picture");
     return std::nullopt;
   }
-  TextureRef target = rs->createRenderTarget(kPictureSize, kPictureSize, "screenshot" + std::to_string(i));
-  const TextureRef before = cam->targetTexture();
-  cam->setTargetTexture(target);
-  rs->renderCamera(*cam);
-  Image img = rs->readTexture(target);
-  cam->setTargetTexture(before);
+  Image img = rs->renderToImage(*cam, kPictureSize, kPictureSize, "screenshot" + std::to_string(i));
   if (img.width != kPictureSize || img.height != kPictureSize) {
     log().warning("FileWindowManager: slot " + std::to_string(i) + ": the screenshot camera gave no picture");
     return std::nullopt;

@@ -421,6 +421,16 @@ Image RenderService::readTexture(const TextureRef& target) {
   return renderer_->readPixels(target);
 }
 
+Image RenderService::renderToImage(Camera& camera, int width, int height, std::string name) {
+  TextureRef target = createRenderTarget(width, height, std::move(name));
+  TextureRef before = camera.targetTexture();
+  camera.setTargetTexture(target);
+  renderCamera(camera);
+  Image img = readTexture(target);
+  camera.setTargetTexture(std::move(before));
+  return img;
+}
+
 bool RenderService::saveScreenshot(const std::filesystem::path& path, std::string* error) {
   std::string why;
   const bool ok = savePng(readPixels(), path, &why);

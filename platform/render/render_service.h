@@ -73,6 +73,10 @@ class RenderService : public Service {
   Image readPixels();
   // The pixels of a render target.
   Image readTexture(const TextureRef& target);
+  // Renders `camera` once into a fresh `width` x `height` target and reads it back (slot
+  // and scene-camera pictures); the camera keeps its own target. Empty when the renderer
+  // gives no picture.
+  Image renderToImage(Camera& camera, int width, int height, std::string name = {});
   // Writes the last frame as PNG (temporary file, then renamed). False and `error`
   // (also logged) on failure.
   bool saveScreenshot(const std::filesystem::path& path, std::string* error = nullptr);

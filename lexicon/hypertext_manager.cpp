@@ -40,6 +40,8 @@ void HypertextManager::onStart() {
   for (const LinkToGameObject& l : links) AddTag(l.link, l.allDialoguesObject);
 }
 
+void HypertextManager::AddTag(const std::string& name, Node& lesson) { AddTag(name, lesson.ref()); }
+
 void HypertextManager::AddTag(const std::string& name, Ref<Node> entry) {
   if (auto it = dictionary_.find(name); it != dictionary_.end()) {
     // The first entry of a name stays, so links keep leading where they led.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/lexicon_links.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/setting_traits.h"
@@ -35,7 +36,7 @@ struct SettingTraits<LinkToGameObject> {
   static nlohmann::json write(const LinkToGameObject& v, SaveContext& ctx);
 };
 
-class HypertextManager : public Component, public PointerClickHandler {
+class HypertextManager : public Component, public PointerClickHandler, public LinkTargets {
  public:
   static constexpr const char* kMainPage = "hauptmenue";
 
@@ -46,6 +47,8 @@ class HypertextManager : public Component, public PointerClickHandler {
 
   // ---- operations
   void AddTag(const std::string& name, Ref<Node> entry);
+  // The same for the one-step lessons that lesson texts build.
+  void AddTag(const std::string& name, Node& lesson) override;
   void goBack();
   // Follows the link with this identifier, as a click on it does.
   void FollowLink(const std::string& name);

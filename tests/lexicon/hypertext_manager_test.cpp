@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lessons/all_dialogues.h"
+#include "lexicon/hyper_tag.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/single_dialog.h"
 #include "platform/core/node.h"
@@ -150,6 +151,19 @@ TEST_F(Links, ANameGivenTwiceKeepsItsFirstEntry) {
   EXPECT_EQ(tw.warnings("entry 'A' given twice"), 1u);
   follow("A");
   EXPECT_EQ(text->text, "erstes A");
+}
+
+// Lesson texts that build entries reach the manager and the entry's label through the
+// lesson engine's own interfaces.
+TEST_F(Links, EntriesBuiltFromLessonTextsAreLinkTargets) {
+  Node* built = entry("Bildebene", "Seite Bildebene");
+  LinkTargets& targets = *links;
+  targets.AddTag("Bildebene", *built);
+  follow("Bildebene");
+  EXPECT_EQ(text->text, "Seite Bildebene");
+  auto* label = built->addComponent<hyperTag>();
+  static_cast<LinkTag&>(*label).setLinkTag("Bildebene");
+  EXPECT_EQ(label->tag, "Bildebene");
 }
 
 TEST_F(Links, AClickOnLinkedWordsFollowsTheLink) {

@@ -2,6 +2,7 @@
 
 #include "frame/main_settings.h"
 #include "lessons/all_dialogues.h"
+#include "lessons/chapter_manager.h"
 #include "lessons/condition.h"
 #include "lessons/conditions/clicked_button_condition.h"
 #include "lessons/conditions/clicked_object_condition.h"
@@ -18,6 +19,7 @@
 #include "lessons/dialogue_trigger.h"
 #include "lessons/init_status.h"
 #include "lessons/lesson_text.h"
+#include "lessons/multiple_choice.h"
 #include "lessons/point_of_interest.h"
 #include "lessons/single_dialog.h"
 #include "lessons/task_pointer.h"
@@ -69,6 +71,35 @@ void registerSteps(Registry& r) {
   r.add<PointOfInterest>("PointOfInterest")
       .setting("fixationTime", &PointOfInterest::fixationTime)
       .op("SetCheckForViewing", &PointOfInterest::SetCheckForViewing);
+}
+
+void registerChaptersAndQuestions(Registry& r) {
+  using C = ChapterManager;
+  r.add<C>("ChapterManager")
+      .setting("ButtonPrefab", &C::ButtonPrefab)
+      .setting("ChapterNames", &C::ChapterNames)
+      .setting("ChapterNames_english", &C::ChapterNames_english)
+      .setting("chapters", &C::chapters)
+      .setting("DialogParent", &C::DialogParent)
+      .setting("offset", &C::offset)
+      .setting("NormalColor", &C::NormalColor)
+      .setting("ActiveColor", &C::ActiveColor)
+      .setting("dialogueManager", &C::dialogueManager)
+      .setting("mainSettings", &C::mainSettings)
+      .op("UpdateColors", &C::UpdateColors)
+      .op("JumpToChapter", &C::JumpToChapter)
+      .op("JumpToStep", &C::JumpToStep);
+  using M = MultipleChoice;
+  r.add<M>("MultipleChoice")
+      .setting("ChoiceButtons", &M::ChoiceButtons)
+      .setting("Choices", &M::Choices)
+      .setting("MultipleChoiceParent", &M::MultipleChoiceParent)
+      .setting("MultipleChoicePrefab", &M::MultipleChoicePrefab)
+      .setting("offset", &M::offset)
+      .op("InitButtons", &M::InitButtons)
+      .op("ClearButtons", &M::ClearButtons)
+      .op("Choose", &M::Choose)
+      .op("ChooseSingle", &M::ChooseSingle);
 }
 
 void registerPresenter(Registry& r) {
@@ -210,6 +241,7 @@ void registerConditions(Registry& r) {
 void registerLessonTypes(Registry& r) {
   registerSteps(r);
   registerPresenter(r);
+  registerChaptersAndQuestions(r);
   registerConditions(r);
   registerTaskPointer(r);
 }

@@ -43,9 +43,9 @@ void ChapterManager::onStart() { build(); }
 
 void ChapterManager::onDestroy() { clear(); }
 
-Node* ChapterManager::labelOf(Node& button) const {
-  if (auto* t = button.getComponentInChildren<UiText>(true)) return t->node();
-  return button.children().empty() ? &button : button.children().front().get();
+Node& buttonLabel(Node& button) {
+  if (auto* t = button.getComponentInChildren<UiText>(true)) return *t->node();
+  return button.children().empty() ? button : *button.children().front();
 }
 
 void ChapterManager::build() {
@@ -79,9 +79,9 @@ void ChapterManager::build() {
     jumpmarks_.push_back(k);
     buttons_.push_back(b->ref());
     nameOf_.push_back(i);
-    Node* label = labelOf(*b);
-    port.setText(*label, ChapterNames[i]);
-    port.setColor(*label, NormalColor);
+    Node& label = buttonLabel(*b);
+    port.setText(label, ChapterNames[i]);
+    port.setColor(label, NormalColor);
   }
   paint();
 }
@@ -110,7 +110,7 @@ void ChapterManager::paint() {
   if (!w) return;
   UiPort& port = uiPort(*w);
   for (size_t i = 0; i < buttons_.size(); ++i)
-    if (Node* b = buttons_[i].get()) port.setColor(*labelOf(*b), static_cast<int>(i) == active_ ? ActiveColor : NormalColor);
+    if (Node* b = buttons_[i].get()) port.setColor(buttonLabel(*b), static_cast<int>(i) == active_ ? ActiveColor : NormalColor);
 }
 
 void ChapterManager::setNames(std::vector<std::string> names) {
@@ -120,7 +120,7 @@ void ChapterManager::setNames(std::vector<std::string> names) {
   // Relabel in place: the buttons and their jumps stay as built.
   UiPort& port = uiPort(*w);
   for (size_t i = 0; i < buttons_.size(); ++i)
-    if (Node* b = buttons_[i].get(); b && nameOf_[i] < ChapterNames.size()) port.setText(*labelOf(*b), ChapterNames[nameOf_[i]]);
+    if (Node* b = buttons_[i].get(); b && nameOf_[i] < ChapterNames.size()) port.setText(buttonLabel(*b), ChapterNames[nameOf_[i]]);
 }
 
 void ChapterManager::JumpToChapter(Ref<Node> chapterStart) {

@@ -57,7 +57,6 @@ class ChapterManager : public Component, public ChapterHighlight {
   void build();
   void clear();
   void paint();
-  Node* labelOf(Node& button) const;
 
   std::vector<int> jumpmarks_;
   std::vector<Ref<Node>> buttons_;
@@ -75,5 +74,7 @@ int lessonStepIndex(const Node& stepNode);
 // Puts a UI element made from a template at `local` in its parent (the rectangle's
 // anchored position too, so the next layout keeps it there).
 void placeUiElement(Node& n, const Vec3& local);
+// The label of a button made from a template: its first UI text (else its first child).
+Node& buttonLabel(Node& button);
 
 }  // namespace fp

@@ -9,7 +9,6 @@
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_text.h"
 
 namespace fp {
 
@@ -65,9 +64,7 @@ void MultipleChoice::InitButtons() {
     placeUiElement(*b, Vec3(offset.x * fa, offset.y * fa, 0));
     // Named by their place, so scripts and tests can find an answer.
     b->setName("Choice" + std::to_string(a));
-    Node* label = b;
-    if (auto* t = b->getComponentInChildren<UiText>(true)) label = t->node();
-    port.setText(*label, Choices[a].ChoiceText);
+    port.setText(buttonLabel(*b), Choices[a].ChoiceText);
     const int index = static_cast<int>(a);
     Ref<Node> target = Choices[a].JumpTo;
     clicks_.push_back(port.onClick(*b, [me, index, target] {

@@ -40,6 +40,7 @@ struct LangCase {
   const char* again;
   const char* wrongTitle;
   const char* rightTitle;
+  const char* chapter;  // the label of the chapter asking the question
 };
 
 std::string textOf(const nlohmann::json& dump, const std::string& path) {
@@ -93,6 +94,7 @@ TEST_P(FirstLessonQuestion, WrongThenRightAnswerAndTheChapterBarJumps) {
   EXPECT_EQ(textOf(*question, std::string(kAnswers) + "Choice0/Label"), c.wrong);
   EXPECT_EQ(textOf(*question, std::string(kAnswers) + "Choice1/Label"), c.right);
   EXPECT_EQ(activeChapter(*question), 2);
+  EXPECT_EQ(textOf(*question, "Canvas/ChapterBar/4/Label"), c.chapter);
   // The wrong answer explains and offers to ask again.
   EXPECT_EQ((*wrong)["lesson"]["stepIndex"], 8);
   EXPECT_EQ((*wrong)["lesson"]["title"], c.wrongTitle);
@@ -131,9 +133,9 @@ TEST_P(FirstLessonQuestion, WrongThenRightAnswerAndTheChapterBarJumps) {
 
 INSTANTIATE_TEST_SUITE_P(Program, FirstLessonQuestion,
                          ::testing::Values(LangCase{"de", "Er ist wirklich kleiner.", "Er ist weiter weg.", "Noch einmal",
-                                                    "Nicht ganz", "Richtig!"},
+                                                    "Nicht ganz", "Richtig!", "Bildebene"},
                                            LangCase{"en", "It really is smaller.", "It is farther away.", "Try again",
-                                                    "Not quite", "Right!"}),
+                                                    "Not quite", "Right!", "Picture plane"}),
                          [](const ::testing::TestParamInfo<LangCase>& i) { return std::string(i.param.lang); });
 
 }  // namespace

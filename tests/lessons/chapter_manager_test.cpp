@@ -152,6 +152,17 @@ TEST(ChapterManager, ChaptersCountStepsAsTheLessonDoesNotItsOtherChildren) {
   EXPECT_EQ(h.text(), "s2") << "the chapter's own first step";
   EXPECT_EQ(bar.highlighted(), std::vector<int>{1});
   EXPECT_EQ(lessonStepIndex(*h.world().find("Notes")), -1);
+  // The bindable jumps number the steps the same way.
+  bar.cm()->JumpToStep(0);
+  h.runFor(0.3);
+  EXPECT_EQ(h.text(), "s0");
+  bar.cm()->JumpToChapter(h.world().find("S3")->ref());
+  h.runFor(0.3);
+  EXPECT_EQ(h.lesson->Index, 3);
+  EXPECT_EQ(h.text(), "s3");
+  bar.cm()->JumpToChapter(h.world().find("Notes")->ref());
+  EXPECT_TRUE(h.log().contains("'Notes' is not a step; no jump"));
+  EXPECT_EQ(h.lesson->Index, 3);
 }
 
 TEST(ChapterManager, NamesWithoutAStepGetNoButton) {

@@ -1,4 +1,5 @@
 #include "lessons/lesson_text.h"
+#include "lessons/multiple_choice.h"
 
 #include <array>
 
@@ -9,6 +10,7 @@
 #include "frame/main_settings.h"
 #include "frame/ui_texts.h"
 #include "lessons/all_dialogues.h"
+#include "lessons/chapter_manager.h"
 #include "lessons/condition.h"
 #include "lessons/single_dialog.h"
 #include "lessons/ui_port.h"
@@ -32,6 +34,7 @@ struct StepText {
   std::vector<DialogLine> lines;
   std::optional<std::array<std::string, 2>> task;  // by language: English, German
   std::optional<std::string> taskLabel;
+  std::vector<std::string> choices;  // the question's answer labels, in order
 };
 
 // A step's own text file: its whole text replaces the first line's.
@@ -90,6 +93,7 @@ bool LessonText::applyIn(Language l) {
   std::vector<StepText> steps;
   std::optional<std::array<std::string, 3>> captions;  // start, go on, finish
   std::vector<std::pair<Node*, std::string>> uiTexts;
+  std::optional<std::vector<std::string>> chapterNames;
   try {
     if (!doc->is_object() || !doc->contains("steps") || !(*doc)["steps"].is_array())
       throw TextError("expected an object with a \"steps\" list");
@@ -130,6 +134,11 @@ bool LessonText::applyIn(Language l) {
                                              pickText(t, Language::German, where + "/task", log())};
         st.taskLabel = pickText(t, l, where + "/task", log());
       }
+      if (s.contains("choices")) {
+        if (!s["choices"].is_array()) throw TextError(where + "/choices: expected a list of answers");
+        for (size_t k = 0; k < s["choices"].size(); ++k)
+          st.choices.push_back(pickText(s["choices"][k], l, where + "/choices/" + std::to_string(k), log()));
+      }
       steps.push_back(std::move(st));
     }
     if (doc->contains("captions")) {
@@ -142,6 +151,12 @@ bool LessonText::applyIn(Language l) {
         out[k] = pickText(c[keys[k]], l, std::string("/captions/") + keys[k], log());
       }
       captions = out;
+    }
+    if (doc->contains("chapters")) {
+      if (!(*doc)["chapters"].is_array()) throw TextError("/chapters: expected a list of chapter names");
+      chapterNames.emplace();
+      for (size_t k = 0; k < (*doc)["chapters"].size(); ++k)
+        chapterNames->push_back(pickText((*doc)["chapters"][k], l, "/chapters/" + std::to_string(k), log()));
     }
     if (doc->contains("ui")) uiTexts = readUiTexts((*doc)["ui"], l, *w, shown, log());
   } catch (const std::exception& e) {
@@ -169,10 +184,19 @@ bool LessonText::applyIn(Language l) {
         c->alternativAufforderung = {(*st.task)[0], (*st.task)[1]};
         c->Aufforderungstext = *st.taskLabel;
       }
+    if (auto* q = st.node->getComponent<MultipleChoice>(); q && !st.choices.empty()) {
+      if (st.choices.size() != q->Choices.size())
+        log().warning("Lesson text " + shown + ": step '" + st.node->name() + "' gives " + std::to_string(st.choices.size()) +
+                      " answer labels for " + std::to_string(q->Choices.size()) + " answers");
+      for (size_t k = 0; k < st.choices.size() && k < q->Choices.size(); ++k) q->Choices[k].ChoiceText = st.choices[k];
+    }
   }
   if (captions)
     if (auto* lessonComp = lesson->getComponent<AllDialogues>())
       lessonComp->setCaptions((*captions)[0], (*captions)[1], (*captions)[2]);
+  if (chapterNames)
+    if (auto* lessonComp = lesson->getComponent<AllDialogues>())
+      if (auto* cm = dynamic_cast<ChapterManager*>(lessonComp->cM.get())) cm->setNames(std::move(*chapterNames));
   for (auto& [target, value] : uiTexts) uiPort(*w).setText(*target, value);
   applied_ = l;
   return true;

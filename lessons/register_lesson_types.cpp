@@ -2,6 +2,7 @@
 
 #include "frame/main_settings.h"
 #include "lessons/all_dialogues.h"
+#include "lessons/chapter_manager.h"
 #include "lessons/condition.h"
 #include "lessons/conditions/clicked_button_condition.h"
 #include "lessons/conditions/clicked_object_condition.h"
@@ -16,11 +17,12 @@
 #include "lessons/dialogue_manager.h"
 #include "lessons/dialogue_settings.h"
 #include "lessons/dialogue_trigger.h"
-#include "lessons/init_status.h"
-#include "lessons/lesson_text.h"
 #include "lessons/event_on_camera_view.h"
 #include "lessons/export_dialog_script.h"
 #include "lessons/fill_dialogues.h"
+#include "lessons/init_status.h"
+#include "lessons/lesson_text.h"
+#include "lessons/multiple_choice.h"
 #include "lessons/point_of_interest.h"
 #include "lessons/quest.h"
 #include "lessons/single_dialog.h"
@@ -70,6 +72,35 @@ void registerSteps(Registry& r) {
       .setting("mainSettings", &LessonText::mainSettings)
       .op("Apply", &LessonText::Apply)
       .op("ApplyLanguage", &LessonText::ApplyLanguage);
+}
+
+void registerChaptersAndQuestions(Registry& r) {
+  using C = ChapterManager;
+  r.add<C>("ChapterManager")
+      .setting("ButtonPrefab", &C::ButtonPrefab)
+      .setting("ChapterNames", &C::ChapterNames)
+      .setting("ChapterNames_english", &C::ChapterNames_english)
+      .setting("chapters", &C::chapters)
+      .setting("DialogParent", &C::DialogParent)
+      .setting("offset", &C::offset)
+      .setting("NormalColor", &C::NormalColor)
+      .setting("ActiveColor", &C::ActiveColor)
+      .setting("dialogueManager", &C::dialogueManager)
+      .setting("mainSettings", &C::mainSettings)
+      .op("UpdateColors", &C::UpdateColors)
+      .op("JumpToChapter", &C::JumpToChapter)
+      .op("JumpToStep", &C::JumpToStep);
+  using M = MultipleChoice;
+  r.add<M>("MultipleChoice")
+      .setting("ChoiceButtons", &M::ChoiceButtons)
+      .setting("Choices", &M::Choices)
+      .setting("MultipleChoiceParent", &M::MultipleChoiceParent)
+      .setting("MultipleChoicePrefab", &M::MultipleChoicePrefab)
+      .setting("offset", &M::offset)
+      .op("InitButtons", &M::InitButtons)
+      .op("ClearButtons", &M::ClearButtons)
+      .op("Choose", &M::Choose)
+      .op("ChooseSingle", &M::ChooseSingle);
 }
 
 void registerPresenter(Registry& r) {
@@ -212,6 +243,7 @@ void registerConditions(Registry& r) {
 void registerLessonTypes(Registry& r) {
   registerSteps(r);
   registerPresenter(r);
+  registerChaptersAndQuestions(r);
   registerConditions(r);
   registerTaskPointer(r);
   registerPointOfInterest(r);

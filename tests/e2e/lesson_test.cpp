@@ -9,14 +9,16 @@ namespace fp::e2e {
 namespace {
 
 // Clicks through the whole first lesson: the proceed button every two seconds, the task
-// button when its step asks for it, a picture and a dump midway.
+// button when its step asks for it, the question's right answer when it is asked, a
+// picture and a dump midway.
 std::string wholeLessonScript(const ProgramRun& r) {
   std::ostringstream s;
-  for (int k = 0; k < 27; ++k) s << "at " << 1.0 + 2.0 * k << " click ProceedButton\n";
+  for (int k = 0; k < 28; ++k) s << "at " << 1.0 + 2.0 * k << " click ProceedButton\n";
   s << "at 22.0 click PicturePlaneButton\n";
+  s << "at 30.0 click Canvas/SpeechBubble/Panel/Answers/Choice1\n";
   s << "at 12.0 screenshot " << r.file("mid.png").string() << "\n";
   s << "at 12.0 dump " << r.file("mid.json").string() << "\n";
-  s << "at 56 quit\n";
+  s << "at 58 quit\n";
   return s.str();
 }
 

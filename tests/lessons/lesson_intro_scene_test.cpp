@@ -95,6 +95,8 @@ class LessonIntroScene : public ::testing::Test {
     events->setPointer(UiEventSystem::kMouse, *c, true);
     events->setPointer(UiEventSystem::kMouse, *c, false);
   }
+  // The question's right answer (its second button) while it is asked.
+  Node* rightAnswer() { return tw->find("Canvas/SpeechBubble/Panel/Answers/Choice1"); }
   // Clicks on through the whole lesson; returns the engine times of the clicks.
   std::vector<std::pair<double, std::string>> clickThrough() {
     std::vector<std::pair<double, std::string>> clicks;
@@ -105,7 +107,11 @@ class LessonIntroScene : public ::testing::Test {
       if (eachFrame) eachFrame();
       wait -= 0.02;
       if (wait > 0 || dm->typingAnimationActive() || dm->fading()) continue;
-      if (clickable(planeButton) && !tw->find("PicturePlane")->activeSelf()) {
+      if (Node* answer = rightAnswer(); answer && clickable(answer)) {
+        clickAt(answer);
+        clicks.emplace_back(tw->time(), answer->name());
+        wait = 0.1;
+      } else if (clickable(planeButton) && !tw->find("PicturePlane")->activeSelf()) {
         clickAt(planeButton);
         clicks.emplace_back(tw->time(), "PicturePlaneButton");
         wait = 0.1;
@@ -165,7 +171,7 @@ class LessonIntroScene : public ::testing::Test {
 
 TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
   load(std::nullopt);
-  ASSERT_EQ(lesson->stepCount(), 12);
+  ASSERT_EQ(lesson->stepCount(), 15);
   tw.runFor(1.5);
   EXPECT_EQ(shown(), "Willkommen! Heute geht es um die <b>Perspektive</b>.");
   EXPECT_EQ(caption(), "Los geht's");
@@ -217,17 +223,25 @@ TEST_F(LessonIntroScene, WaitTaskHoldsTheSecondStep) {
 }
 
 // The click schedule of the program's end-to-end script: the proceed button every two
-// seconds from the first second on, and the picture-plane button a second after the
-// eleventh click has shown its task.
+// seconds from the first second on, the picture-plane button a second after the
+// eleventh click has shown its task, and the question's right answer a second after the
+// fifteenth click has asked it.
 TEST_F(LessonIntroScene, AFixedClickScheduleReachesTheEnd) {
   load(std::nullopt);
-  std::vector<std::pair<double, Node*>> script;
-  for (int k = 0; k < 27; ++k) script.emplace_back(1.0 + 2.0 * k, proceed);
-  script.emplace_back(22.0, planeButton);
+  std::vector<std::pair<double, std::string>> script;
+  for (int k = 0; k < 28; ++k) script.emplace_back(1.0 + 2.0 * k, "ProceedButton");
+  script.emplace_back(22.0, "PicturePlaneButton");
+  script.emplace_back(30.0, "Canvas/SpeechBubble/Panel/Answers/Choice1");
   std::sort(script.begin(), script.end(), [](auto& a, auto& b) { return a.first < b.first; });
   size_t next = 0;
-  while (tw->time() < 56 && !tw.log().contains("DialogFIN")) {
-    while (next < script.size() && script[next].first <= tw->time() + 1e-9) clickAt(script[next++].second);
+  while (tw->time() < 58 && !tw.log().contains("DialogFIN")) {
+    while (next < script.size() && script[next].first <= tw->time() + 1e-9) {
+      Node* n = tw->find(script[next].second);
+      ASSERT_TRUE(n && n->activeInHierarchy()) << script[next].second << " at " << script[next].first;
+      if (n->name() == "ProceedButton" && !clickable(n)) ADD_FAILURE() << "proceed not clickable at " << script[next].first;
+      clickAt(n);
+      ++next;
+    }
     tw.step();
   }
   EXPECT_TRUE(tw.log().contains("DialogFIN")) << "stopped at step " << lesson->Index << " line " << dm->lineIndex();

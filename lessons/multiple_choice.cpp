@@ -114,4 +114,10 @@ void MultipleChoice::dumpState(nlohmann::json& out) const {
   out["buttons"] = answers;
 }
 
+std::vector<ScriptAnswer> MultipleChoice::scriptAnswers() const {
+  std::vector<ScriptAnswer> out;
+  for (const Choice& c : Choices) out.push_back({c.ChoiceText, c.JumpTo.get()});
+  return out;
+}
+
 }  // namespace fp

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/lexicon_links.h"
 #include "lessons/step_links.h"
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
@@ -38,7 +39,7 @@ struct SettingTraits<Choice> {
   static nlohmann::json write(const Choice& v, SaveContext& ctx);
 };
 
-class MultipleChoice : public Component, public StepQuestion {
+class MultipleChoice : public Component, public StepQuestion, public ScriptAnswers {
  public:
   // ---- settings
   std::vector<Ref<Node>> ChoiceButtons;  // the answer buttons shown now
@@ -56,6 +57,8 @@ class MultipleChoice : public Component, public StepQuestion {
 
   DialogueManager* dialogueManager() const;
   void dumpState(nlohmann::json& out) const override;
+  // The answers and their jump targets, for the lesson script.
+  std::vector<ScriptAnswer> scriptAnswers() const override;
 
  protected:
   void onStart() override;

@@ -20,6 +20,7 @@
 #include "lessons/dialogue_manager.h"
 #include "lessons/export_dialog_script.h"
 #include "lessons/point_of_interest.h"
+#include "lexicon/register_lexicon_types.h"
 #include "objects/register_object_types.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -72,6 +73,7 @@ class LessonIntroGaze : public ::testing::Test {
     registerToolTypes(r);
     registerWebstoreTypes(r);
     registerCourseInputTypes(r);
+    registerLexiconTypes(r);
     tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
     auto& launch = tw->addService(std::make_unique<LaunchOptions>());
     launch.language = Language::English;

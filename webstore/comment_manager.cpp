@@ -99,6 +99,8 @@ CommentPtr CommentManager::makeComment(const Comment& record, Node* parent) {
   if (w && commentPrefab) {
     if (Node* bubble = w->instantiate(*commentPrefab, record.commentPosition, Quat{1, 0, 0, 0}, parent)) {
       bubble->setPosition(record.commentPosition);
+      // A name of its own, so that a script or a learner's report can point at one bubble.
+      bubble->setName("Comment" + std::to_string(++bubbleSerial_));
       c->CommentObject = bubble->ref();
       if (auto* v = bubble->getComponentInChildren<CommentVisuals>(true)) {
         v->comment = c;

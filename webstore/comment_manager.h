@@ -107,6 +107,7 @@ class CommentManager : public Component {
   bool loading_ = false;
   bool saving_ = false;
   bool saveAgain_ = false;
+  int bubbleSerial_ = 0;
   std::vector<CommentPtr> baseline_;  // the set as last loaded from or saved to the store
   std::function<std::string()> now_;
 };

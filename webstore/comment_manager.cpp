@@ -123,6 +123,11 @@ void CommentManager::LoadComments() {
 
 Task CommentManager::loadTask() {
   Busy busy(loading_);
+  if (!world() || !world()->service<HttpClient>()) {
+    // A run without a web client (scene tests, tools): comments stay in memory.
+    log().info("CommentManager: this program has no web client; comments are not loaded");
+    co_return;
+  }
   FileManager* fm = fileManager.get();
   HttpRequestRef req = fm ? fm->sendLoad() : nullptr;
   if (!req) {

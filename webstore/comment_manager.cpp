@@ -147,7 +147,8 @@ Task CommentManager::loadTask() {
     co_return;
   }
   if (!res.ok()) {
-    say("Comments could not be loaded (" + res.describe() + "); they will not be saved until a load works", true);
+    // Working without the store is normal offline; the screen says it, the log notes it.
+    say("Comments could not be loaded (" + res.describe() + "); they will not be saved until a load works", false);
     co_return;
   }
   log().info("gefunden");

@@ -188,7 +188,10 @@ TEST(Comments, MarkupInAnotherLearnersCommentShowsAsTyped) {
   StoreChild store(r.file("store.sqlite"), freePort());
   const std::string markup = "<color=red>ROT</color> <size=500>X</size> <link=a>L</link>";
   ASSERT_TRUE(store.save(nlohmann::json{{"comments", {comment(-1, markup, "<b>ben</b>", "t", -1.2f, 0.6f, -3.5f)}}}.dump()));
-  const auto script = r.write("markup.txt", "at 1.5 screenshot markup.png\nat 1.5 dump markup.json\n");
+  const auto script = r.write("markup.txt",
+                              "at 1.5 screenshot markup.png\nat 1.5 dump markup.json\n"
+                              // C hides the comments and their controls.
+                              "at 1.6 key down C\nat 1.65 key up C\nat 1.8 dump hidden.json\n");
   auto out = r.runInFolder(runArgs(store.base(), script.string(), 100));
   ASSERT_EQ(out.exitCode, 0) << out.output;
   auto dump = r.readJson("markup.json");
@@ -207,6 +210,21 @@ TEST(Comments, MarkupInAnotherLearnersCommentShowsAsTyped) {
     }
   EXPECT_GT(cream, 2000);
   EXPECT_EQ(red, 0);
+  // The typed text is there, line by line, where the bubble holds its text (applied, the
+  // huge size would push it all out of the bubble).
+  int ink = 0;
+  for (int y = 310; y < 380; ++y)
+    for (int x = 70; x < 530; ++x) {
+      const Color c = img->pixel(x, y);
+      ink += c.r < 0.3f && c.g < 0.3f && c.b < 0.3f;
+    }
+  EXPECT_GT(ink, 800);
+
+  auto hidden = r.readJson("hidden.json");
+  ASSERT_TRUE(hidden);
+  EXPECT_TRUE((*findNode(*dump, "Comments/Comment Controls"))["active"].get<bool>());
+  EXPECT_FALSE((*findNode(*hidden, "Comments/Comment Controls"))["active"].get<bool>());
+  EXPECT_FALSE((*findNode(*hidden, "Comments/Loaded Comments"))["active"].get<bool>());
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui_text.h"
 #include "tests/webstore/comment_world.h"
+#include "webstore/comment_visuals.h"
 #include "tests/webstore/real_store.h"
 
 namespace fp::test {
@@ -216,6 +219,45 @@ TEST(CommentManager, NewCommentsCarryTheAuthorAndOneIdentityEach) {
   EXPECT_EQ(list[0]->author, "anonymous");
   EXPECT_EQ(list[0]->timeStamp, "T");
   EXPECT_FALSE(sameComment(*list[0], *list[1]));
+}
+
+TEST(CommentManager, EditingHidingAndGeneralVisibility) {
+  RealStore store;
+  CommentWorld w(store.base());
+  ASSERT_TRUE(w.settle());
+  w.cm->AddComment("alt");
+  Comment& c = *w.cm->commentStructure.comments[0];
+  Node* bubble = c.CommentObject.get();
+  ASSERT_TRUE(bubble);
+  auto* v = bubble->getComponent<CommentVisuals>();
+  ASSERT_TRUE(v);
+  auto* field = w.tw->find("Edit")->getComponent<InputField>();
+  v->EditMe();
+  EXPECT_TRUE(field->node()->activeSelf());
+  EXPECT_EQ(field->text, "alt");
+  field->onEndEdit.invoke("neu <b>fett</b>");
+  EXPECT_EQ(c.text, "neu <b>fett</b>");
+  EXPECT_EQ(v->commentText->text, escapedForRichText("neu <b>fett</b>"));
+  EXPECT_FALSE(field->node()->activeSelf());
+  field->onEndEdit.invoke("später");  // the field no longer edits this comment
+  EXPECT_EQ(c.text, "neu <b>fett</b>");
+
+  // Hidden by the learner, it stays hidden through general visibility off and on.
+  Node* shown = v->BubbleObject.get();
+  v->ToggleHideMe();
+  EXPECT_FALSE(shown->activeSelf());
+  w.cm->ToggleGeneralVisibility();
+  w.cm->ToggleGeneralVisibility();
+  EXPECT_FALSE(shown->activeSelf());
+  v->ToggleHideMe();
+  EXPECT_TRUE(shown->activeSelf());
+
+  // Deleting the comment being edited closes the field.
+  v->EditMe();
+  EXPECT_TRUE(field->node()->activeSelf());
+  v->DeleteMe();
+  EXPECT_FALSE(field->node()->activeSelf());
+  EXPECT_TRUE(w.cm->commentStructure.comments.empty());
 }
 
 }  // namespace

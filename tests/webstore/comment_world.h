@@ -47,6 +47,8 @@ struct CommentWorld {
           {{"id", "presenter"}, {"name", "Presenter"}, {"components", {{{"type", "DialogueManager"}}}}},
           {{"id", "cursor"}, {"name", "Cursor"}, {"active", false}},
           {{"id", "loaded"}, {"name", "Loaded"}},
+          {{"id", "edit"}, {"name", "Edit"}, {"active", false},
+           {"components", {{{"type", "RectTransform"}}, {{"type", "InputField"}}}}},
           {{"id", "comments"},
            {"name", "Comments"},
            {"components",
@@ -56,6 +58,7 @@ struct CommentWorld {
               {"fileManager", "#files/FileManager"},
               {"dialogueManager", "#presenter/DialogueManager"},
               {"CursorTransform", "#cursor"},
+              {"EditInputField", "#edit/InputField"},
               {"CommentTransform", "#loaded"}}}}}}}};
     auto err = tw->loadSceneJson(scene, "comments");
     EXPECT_FALSE(err) << err->message();

@@ -83,6 +83,15 @@ void InputBridge::handleSdlEvent(const SDL_Event& e) {
   }
 }
 
+void InputBridge::typeText(const std::string& text) {
+  if (!events_) return;
+  // A written "\n" at the end presses Enter after the text (a script line holds no line break).
+  const bool enter = text.size() >= 2 && text.compare(text.size() - 2, 2, "\\n") == 0;
+  const std::string typed = enter ? text.substr(0, text.size() - 2) : text;
+  if (!typed.empty()) events_->typeText(typed);
+  if (enter) events_->key(UiKey::Enter, KeyMods{});
+}
+
 void InputBridge::onInput(World&) {
   if (releaseIn_ >= 0 && releaseIn_-- == 0) input_.simulated().mouseButton(MouseButton::Left, false);
   if (!events_) return;

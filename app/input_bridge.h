@@ -33,6 +33,8 @@ class InputBridge : public Service {
   // Presses and releases the pointer on the node named `pathOrName` (a UI element or a scene
   // node seen by the main camera). False, with a warning, when it cannot be found or seen.
   bool click(const std::string& pathOrName, int scriptLine);
+  // Text typed into the field that has the keyboard focus (the script's "type").
+  void typeText(const std::string& text);
 
   void onInput(World& world) override;
   // Window events that only the UI needs: typed text and editing keys.

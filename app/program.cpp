@@ -169,6 +169,8 @@ int runProgram(const Options& o) {
         writeScreenshot(world, s->path);
       } else if (auto* k = std::get_if<script::Click>(&c.action)) {
         bridge.click(k->node, c.line);
+      } else if (auto* t = std::get_if<script::Type>(&c.action)) {
+        bridge.typeText(t->text);
       }
     });
   }

@@ -153,11 +153,13 @@ void StoreService::save(const httplib::Request& req, httplib::Response& res) {
 
   NewText entry{text, utcNow(), req.remote_addr, textDigest(text)};
   SavePrecondition precondition;
-  const bool conditional = req.has_header("If-Match");
-  if (conditional) {
+  if (req.has_header("If-Match")) {
     precondition = [header = req.get_header_value("If-Match")](const std::optional<VersionInfo>& newest) {
       return ifMatchAccepts(header, newest);
     };
+  } else if (req.get_header_value("If-None-Match") == "*") {
+    // A first save that must not replace one made meanwhile by somebody else.
+    precondition = [](const std::optional<VersionInfo>& newest) { return !newest; };
   }
   const SaveOutcome out = storage_.append(key, entry, precondition);
   if (!out.saved) {

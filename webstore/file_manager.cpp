@@ -108,7 +108,40 @@ void FileManager::LadeText() {
   }
   HttpClient* c = client();
   if (!c) return;
-  startTask(loadTask(c->get(getURL, timeout())));
+  startTask(loadTask(c->get(loadAddress(), timeout(), tokenHeaders())));
+}
+
+HttpHeaders FileManager::tokenHeaders() const {
+  HttpHeaders h;
+  if (!storeToken.empty()) h.emplace_back("X-Store-Token", storeToken);
+  return h;
+}
+
+std::string FileManager::loadAddress() const {
+  if (key.empty()) return getURL;
+  return getURL + (getURL.find('?') == std::string::npos ? "?key=" : "&key=") + key;
+}
+
+std::string FileManager::saveAddress() const {
+  if (key.empty()) return postURL;
+  return postURL + (postURL.find('?') == std::string::npos ? "?key=" : "&key=") + key;
+}
+
+HttpRequestRef FileManager::sendLoad() {
+  HttpClient* c = client();
+  if (!c) return nullptr;
+  return c->get(loadAddress(), timeout(), tokenHeaders());
+}
+
+HttpRequestRef FileManager::sendSave(const std::string& text, const std::string& ifMatch) {
+  HttpClient* c = client();
+  if (!c) return nullptr;
+  HttpHeaders h = tokenHeaders();
+  if (ifMatch.empty())
+    h.emplace_back("If-None-Match", "*");
+  else
+    h.emplace_back("If-Match", ifMatch);
+  return c->postForm(saveAddress(), {{"curScoreKey", text}}, timeout(), std::move(h));
 }
 
 void FileManager::LoadFile() {
@@ -152,7 +185,7 @@ void FileManager::SpeicherText(const std::string& fileInhalt) {
   // A load under way goes on: its answer is still wanted (the comments it brings).
   HttpClient* c = client();
   if (!c) return;
-  startTask(saveTask(c->postForm(postURL, {{"curScoreKey", fileInhalt}}, timeout())));
+  startTask(saveTask(c->postForm(saveAddress(), {{"curScoreKey", fileInhalt}}, timeout(), tokenHeaders())));
 }
 
 Task FileManager::saveTask(HttpRequestRef request) {
@@ -212,6 +245,8 @@ void registerFileManager(Registry& r) {
       .setting("getURL", &FileManager::getURL)
       .setting("postURL", &FileManager::postURL)
       .setting("timeoutSeconds", &FileManager::timeoutSeconds)
+      .setting("key", &FileManager::key)
+      .setting("storeToken", &FileManager::storeToken)
       .setting("issaving", &FileManager::issaving)
       .setting("DataReceived", &FileManager::DataReceived)
       .setting("file", &FileManager::file)

@@ -34,6 +34,10 @@ class FileManager : public Component {
   std::string postURL;
   // How long one request may take, whole, before it is given up.
   float timeoutSeconds = 10;
+  // One text per key on the store (`?key=`); empty: the store's default text.
+  std::string key;
+  // Sent as X-Store-Token when set (a store started with --token wants it).
+  std::string storeToken;
   bool issaving = false;
   Event<std::string> DataReceived;
   std::string file;
@@ -58,6 +62,16 @@ class FileManager : public Component {
 
   bool loadPending() const { return loadPending_; }
 
+  // For callers that merge before they save: a GET of the load address and a POST of
+  // `text` that the store takes only while its newest version is `ifMatch` (an empty tag:
+  // only while nothing is stored yet). The caller polls the request; `DataReceived` and
+  // `file` are untouched. Null when nothing can be sent.
+  HttpRequestRef sendLoad();
+  HttpRequestRef sendSave(const std::string& text, const std::string& ifMatch);
+  // The addresses with the key.
+  std::string loadAddress() const;
+  std::string saveAddress() const;
+
   void dumpState(nlohmann::json& out) const override;
 
  protected:
@@ -66,6 +80,7 @@ class FileManager : public Component {
  private:
   HttpClient* client();
   std::chrono::milliseconds timeout() const;
+  HttpHeaders tokenHeaders() const;
   Task loadTask(HttpRequestRef request);
   Task saveTask(HttpRequestRef request);
   // Keeps the loaded text and tells the listeners.

@@ -234,6 +234,10 @@ ScriptCommand parseLine(std::string_view line) {
     if (path.empty()) throw LineError{"missing path"};
     if (sameWord(verb, "dump")) cmd.action = script::Dump{std::move(path)};
     else cmd.action = script::Screenshot{std::move(path)};
+  } else if (sameWord(verb, "type")) {
+    auto text = c.rest();
+    if (text.empty()) throw LineError{"missing text"};
+    cmd.action = script::Type{std::move(text)};
   } else if (sameWord(verb, "quit")) {
     expectEnd(c);
     cmd.action = script::Quit{};

@@ -13,6 +13,8 @@
 //                                               system, thumbstick[(x,y)], thumbstickClick)
 //   at T click NODE                            (node name or path: the rest of the line)
 //   at T screenshot PATH | dump PATH | quit
+//   at T type TEXT                             (typed into the focused field: the rest of the line;
+//                                               a written \n at its end presses Enter)
 // Commands are sorted stably by time. Parsing is a pure function; the result is a value.
 #pragma once
 
@@ -72,6 +74,9 @@ struct Dump {
   std::string path;
 };
 struct Quit {};
+struct Type {
+  std::string text;
+};
 }  // namespace script
 
 // One timed command. Device commands (key ... xr) go to the simulated device; the others
@@ -79,7 +84,7 @@ struct Quit {};
 struct ScriptCommand {
   using Action = std::variant<script::KeyPress, script::MouseMove, script::MouseButtonPress, script::MouseScroll,
                               script::Touch, script::XrPose, script::XrPress, script::Click, script::Screenshot,
-                              script::Dump, script::Quit>;
+                              script::Dump, script::Quit, script::Type>;
   double time = 0;
   int line = 0;  // 1-based line in the script
   Action action;

@@ -13,6 +13,7 @@ struct HttpRequestState {
   Method method = Method::Get;
   std::string url;
   std::vector<FormField> fields;
+  HttpHeaders headers;
   std::chrono::milliseconds timeout{0};
   std::chrono::steady_clock::time_point deadline;
 
@@ -72,11 +73,13 @@ void runRequest(HttpRequestState& st) {
       if (st.stopped) return;
       st.client = &client;
     }
+    httplib::Headers headers;
+    for (const auto& [name, value] : st.headers) headers.emplace(name, value);
     httplib::Result res = [&] {
-      if (st.method == HttpRequestState::Method::Get) return client.Get(path);
+      if (st.method == HttpRequestState::Method::Get) return client.Get(path, headers);
       httplib::MultipartFormDataItems items;
       for (const auto& f : st.fields) items.push_back({f.name, f.value, "", ""});
-      return client.Post(path, items);
+      return client.Post(path, headers, items);
     }();
     if (!res) {
       // A socket time-out shows as a read or write error; call it what it was.
@@ -87,6 +90,7 @@ void runRequest(HttpRequestState& st) {
     } else {
       r.status = res->status;
       r.body = std::move(res->body);
+      r.etag = res->get_header_value("ETag");
     }
     std::lock_guard lock(st.mutex);
     st.client = nullptr;
@@ -119,8 +123,9 @@ HttpClient::~HttpClient() {
     if (w.thread.joinable()) w.thread.join();
 }
 
-HttpRequestRef HttpClient::get(const std::string& url, std::chrono::milliseconds timeout) {
+HttpRequestRef HttpClient::get(const std::string& url, std::chrono::milliseconds timeout, HttpHeaders headers) {
   auto st = std::make_shared<HttpRequestState>();
+  st->headers = std::move(headers);
   st->method = HttpRequestState::Method::Get;
   st->url = url;
   st->timeout = timeout;
@@ -128,8 +133,9 @@ HttpRequestRef HttpClient::get(const std::string& url, std::chrono::milliseconds
 }
 
 HttpRequestRef HttpClient::postForm(const std::string& url, std::vector<FormField> fields,
-                                    std::chrono::milliseconds timeout) {
+                                    std::chrono::milliseconds timeout, HttpHeaders headers) {
   auto st = std::make_shared<HttpRequestState>();
+  st->headers = std::move(headers);
   st->method = HttpRequestState::Method::PostForm;
   st->url = url;
   st->fields = std::move(fields);

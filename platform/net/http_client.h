@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -25,6 +26,8 @@ struct HttpResult {
   int status = 0;
   std::string body;
   std::string error;
+  // The answer's ETag header, empty when it had none.
+  std::string etag;
   // An answer with a 2xx status.
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
   // The error text for the log: the transport error, else the status.
@@ -36,6 +39,9 @@ struct FormField {
   std::string name;
   std::string value;
 };
+
+// Extra request headers (name, value).
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequestState;
 
@@ -68,9 +74,10 @@ class HttpClient : public Service {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // A GET of `url` (http:// or https://, with an optional port and path).
-  HttpRequestRef get(const std::string& url, std::chrono::milliseconds timeout);
+  HttpRequestRef get(const std::string& url, std::chrono::milliseconds timeout, HttpHeaders headers = {});
   // A POST of `url` with a multipart/form-data body holding `fields`.
-  HttpRequestRef postForm(const std::string& url, std::vector<FormField> fields, std::chrono::milliseconds timeout);
+  HttpRequestRef postForm(const std::string& url, std::vector<FormField> fields, std::chrono::milliseconds timeout,
+                          HttpHeaders headers = {});
 
   // Workers still running (finished ones are joined on the next request).
   size_t running() const;

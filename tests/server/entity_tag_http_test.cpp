@@ -36,6 +36,17 @@ TEST_P(Tags, ASaveWithTheCurrentTagGoesThroughAndOneWithAStaleTagIsRefused) {
   EXPECT_EQ(loadText(ben)->body, "Ben's edit");
 }
 
+TEST_P(Tags, AFirstSaveWithIfNoneMatchGoesThroughOnlyWhileNothingIsStored) {
+  RunningStore store(db_.spec());
+  auto anna = store.client();
+  auto ben = store.client();
+  // Both found nothing stored; the first to save wins, the second must load again.
+  EXPECT_EQ(saveText(anna, "Anna's first", "", {{"If-None-Match", "*"}})->status, 200);
+  EXPECT_EQ(saveText(ben, "Ben's first", "", {{"If-None-Match", "*"}})->status, 412);
+  EXPECT_EQ(loadText(ben)->body, "Anna's first");
+  EXPECT_EQ(loadText(ben, "?version=2")->status, 404);
+}
+
 TEST_P(Tags, IfMatchForms) {
   RunningStore store(db_.spec());
   auto c = store.client();

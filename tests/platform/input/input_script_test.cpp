@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodLine{"at 5 xr right press thumbstick (1, 0)", 6, 5},
                       GoodLine{"at 5 xr left press thumbstickClick", 6, 5}, GoodLine{"at 6 click Canvas/Ok Button", 7, 6},
                       GoodLine{"at 7 screenshot out/a b.png", 8, 7}, GoodLine{"at 8 dump state.json", 9, 8},
-                      GoodLine{"at 9 quit", 10, 9}, GoodLine{"  at 9 quit   # done", 10, 9}));
+                      GoodLine{"at 9 quit", 10, 9}, GoodLine{"  at 9 quit   # done", 10, 9},
+                      GoodLine{"at 10 type Hier liegt der Fluchtpunkt\\n", 11, 10}));
 
 struct BadLine {
   const char* text;
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"at 1 xr left press trigger(0,1)", "only thumbstick"},
                       BadLine{"at 1 xr left press thumbstick(0)", "needs 2 numbers"},
                       BadLine{"at 1 click", "missing node name"}, BadLine{"at 1 screenshot", "missing path"},
-                      BadLine{"at 1 dump   ", "missing path"}, BadLine{"at 1 quit now", "unexpected 'now'"}));
+                      BadLine{"at 1 dump   ", "missing path"}, BadLine{"at 1 type  ", "missing text"}, BadLine{"at 1 quit now", "unexpected 'now'"}));
 
 TEST(InputScript, EveryBadLineIsReported) {
   auto r = parseInputScript("at 1 quit\nat x quit\n# fine\nat 2 fly\nat 3 quit\n");

@@ -18,23 +18,12 @@
 #include "platform/net/http_client.h"
 #include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/loopback_port.h"
 
 extern char** environ;
 
 namespace fp::e2e {
 namespace {
-
-int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 // fluchtpunkt-store as a child process on its own database file.
 class StoreChild {
@@ -109,7 +98,7 @@ const nlohmann::json& manager(const nlohmann::json& dump) {
 
 TEST(Comments, TwoCommentsSavedInOneRunLoadAtTheirStepInTheNext) {
   ProgramRun r;
-  StoreChild store(r.file("store.sqlite"), freePort());
+  StoreChild store(r.file("store.sqlite"), test::freeLoopbackPort());
   ASSERT_TRUE(store.answers());
   // Another learner's comment for a later step, which this step does not show.
   ASSERT_TRUE(store.save(nlohmann::json{{"comments", {comment(7, "später", "ben", "1.1.2026 09:00:00", 0, 0, 0)}}}.dump()));
@@ -162,10 +151,10 @@ TEST(Comments, TwoCommentsSavedInOneRunLoadAtTheirStepInTheNext) {
 
 TEST(Comments, ARunWhoseStoreIsDownSavesNothingAndSaysSo) {
   ProgramRun r;
-  StoreChild store(r.file("store.sqlite"), freePort());
+  StoreChild store(r.file("store.sqlite"), test::freeLoopbackPort());
   const std::string kept = nlohmann::json{{"comments", {comment(-1, "bleibt", "ben", "t", 0, 0, 0)}}}.dump();
   ASSERT_TRUE(store.save(kept));
-  const std::string down = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+  const std::string down = "http://127.0.0.1:" + std::to_string(test::freeLoopbackPort()) + "/";
   const auto script = r.write("down.txt",
                               "at 1 click NewCommentButton\n"
                               "at 1.2 type verloren\\n\n"
@@ -185,7 +174,7 @@ TEST(Comments, ARunWhoseStoreIsDownSavesNothingAndSaysSo) {
 
 TEST(Comments, MarkupInAnotherLearnersCommentShowsAsTyped) {
   ProgramRun r;
-  StoreChild store(r.file("store.sqlite"), freePort());
+  StoreChild store(r.file("store.sqlite"), test::freeLoopbackPort());
   const std::string markup = "<color=red>ROT</color> <size=500>X</size> <link=a>L</link>";
   ASSERT_TRUE(store.save(nlohmann::json{{"comments", {comment(-1, markup, "<b>ben</b>", "t", -1.2f, 0.6f, -3.5f)}}}.dump()));
   const auto script = r.write("markup.txt",

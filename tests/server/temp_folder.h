@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/loopback_port.h"
+
 namespace fp::store::test {
 
 class TempFolder {
@@ -19,8 +21,7 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// A loopback port nobody listens on right now.
-int freeLoopbackPort();
+using fp::test::freeLoopbackPort;
 
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& text);

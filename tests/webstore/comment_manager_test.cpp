@@ -18,6 +18,7 @@
 #include "tests/webstore/comment_world.h"
 #include "webstore/comment_visuals.h"
 #include "tests/webstore/real_store.h"
+#include "tests/support/loopback_port.h"
 
 namespace fp::test {
 namespace {
@@ -31,24 +32,11 @@ std::string oneComment(const std::string& author, const std::string& time, int s
   return commentsToText({c});
 }
 
-// A loopback port nobody listens on: bound for a moment, never listened on, closed.
-int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
 TEST(CommentManager, AFailedLoadMeansNoSaveAndTheStoredCommentsStay) {
   RealStore store;
   ASSERT_TRUE(store.put(oneComment("ben", "t0", -1, "stays")));
   // The store is not there at start: the load fails.
-  const std::string down = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+  const std::string down = "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/";
   CommentWorld w(down, "anna");
   ASSERT_TRUE(w.settle());
   EXPECT_FALSE(w.cm->loadedOnce());
@@ -81,7 +69,7 @@ TEST(CommentManager, ASaveWhileTheStoreIsDownSendsNothing) {
   ASSERT_TRUE(w.settle());
   ASSERT_TRUE(w.cm->loadedOnce());
   w.cm->AddComment("lost");
-  const std::string down = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+  const std::string down = "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/";
   w.fm->getURL = down + "load.php";
   w.fm->postURL = down + "save.php";
   w.cm->SaveComments();

@@ -14,6 +14,7 @@
 #include "platform/core/registry.h"
 #include "tests/support/test_world.h"
 #include "tests/webstore/test_store.h"
+#include "tests/support/loopback_port.h"
 
 namespace fp::test {
 namespace {
@@ -136,15 +137,7 @@ TEST(FileManager, FailuresChangeNothingAndLeaveAClearLogLine) {
     std::string base = store.base();
     if (c.kind == Garbage) base = garbage.base();
     if (c.kind == Refused) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-      socklen_t len = sizeof a;
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-      ::close(fd);  // a port nobody listens on
-      base = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
+      base = "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/";  // nobody listens
     }
     if (c.kind == Status500) store.loadStatus = store.saveStatus = 500;
     if (c.kind == Status404) store.loadStatus = store.saveStatus = 404;

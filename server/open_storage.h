@@ -17,9 +17,9 @@ struct StorageTarget {
 
 // "sqlite:PATH" (also "sqlite://PATH"), "postgresql://..." or "postgres://...", or a plain path
 // (SQLite).
-StorageTarget parseStorageTarget(const std::string& spec);
+StorageTarget parseStorageTarget(const std::string& dbOption);
 
 // Throws StorageError with a clear reason.
-std::unique_ptr<TextStorage> openStorage(const std::string& spec);
+std::unique_ptr<TextStorage> openStorage(const std::string& dbOption);
 
 }  // namespace fp::store

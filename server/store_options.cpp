@@ -21,7 +21,7 @@ std::string storeUsage() {
   return "usage: fluchtpunkt-store [options]\n"
          "  --port N             port to listen on (default 8787; 0: any free port)\n"
          "  --bind ADDR          address to listen on (default 127.0.0.1)\n"
-         "  --db SPEC            sqlite:PATH, a plain PATH, or postgresql://user@host:port/db\n"
+         "  --db DATABASE        sqlite:PATH, a plain PATH, or postgresql://user@host:port/db\n"
          "                       (default sqlite:store.sqlite)\n"
          "  --token T            ask every request for the header X-Store-Token: T\n"
          "  --cert F --key F     serve HTTPS with this certificate and private key (PEM)\n"

@@ -9,7 +9,7 @@ class Access : public StoreTest {};
 TEST_P(Access, WithATokenSetEveryRouteAsksForIt) {
   StoreOptions o = testOptions();
   o.token = "tea-and-perspective";
-  RunningStore store(db_.spec(), o);
+  RunningStore store(db_.dbOption(), o);
   auto c = store.client();
   struct Case {
     std::string name;
@@ -35,14 +35,14 @@ TEST_P(Access, WithATokenSetEveryRouteAsksForIt) {
 }
 
 TEST_P(Access, WithoutATokenNoneIsAskedFor) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   EXPECT_EQ(saveText(c, "open", "", {{"X-Store-Token", "anything"}})->status, 200);
   EXPECT_EQ(loadText(c)->status, 200);
 }
 
 TEST_P(Access, KeysKeepTheirTextsApartAndTheDefaultIsTheKeylessText) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   ASSERT_EQ(saveText(c, "keyless")->status, 200);
   ASSERT_EQ(saveText(c, "intro comments", "?key=lesson_intro")->status, 200);
@@ -62,7 +62,7 @@ TEST_P(Access, KeysKeepTheirTextsApartAndTheDefaultIsTheKeylessText) {
 }
 
 TEST_P(Access, BadKeysAreRefusedOnEveryRouteAndStoreNothing) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   ASSERT_EQ(saveText(c, "keep me")->status, 200);
   const std::string tooLong(65, 'k');
@@ -83,7 +83,7 @@ TEST_P(Access, TheRateLimitAnswers429PerAddressUntilTheShareRefills) {
   StoreOptions o = testOptions();
   o.rateLimitPerMinute = 3;
   auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::time_point{});
-  RunningStore store(db_.spec(), o, [now] { return *now; });
+  RunningStore store(db_.dbOption(), o, [now] { return *now; });
   auto c = store.client();
   EXPECT_EQ(saveText(c, "one")->status, 200);
   EXPECT_EQ(loadText(c)->status, 200);

@@ -8,7 +8,7 @@ namespace {
 class Tags : public StoreTest {};
 
 TEST_P(Tags, ASaveWithTheCurrentTagGoesThroughAndOneWithAStaleTagIsRefused) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto anna = store.client();
   auto ben = store.client();
   ASSERT_EQ(saveText(anna, "start")->status, 200);
@@ -37,7 +37,7 @@ TEST_P(Tags, ASaveWithTheCurrentTagGoesThroughAndOneWithAStaleTagIsRefused) {
 }
 
 TEST_P(Tags, AFirstSaveWithIfNoneMatchGoesThroughOnlyWhileNothingIsStored) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto anna = store.client();
   auto ben = store.client();
   // Both found nothing stored; the first to save wins, the second must load again.
@@ -48,7 +48,7 @@ TEST_P(Tags, AFirstSaveWithIfNoneMatchGoesThroughOnlyWhileNothingIsStored) {
 }
 
 TEST_P(Tags, IfMatchForms) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   // Nothing saved yet: no tag, not even "*", can match.
   EXPECT_EQ(saveText(c, "x", "", {{"If-Match", "*"}})->status, 412);

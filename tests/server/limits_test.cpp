@@ -14,7 +14,7 @@ class Limits : public StoreTest {};
 TEST_P(Limits, TheLargestTextIsASetting) {
   StoreOptions o = testOptions();
   o.maxTextBytes = 10;
-  RunningStore store(db_.spec(), o);
+  RunningStore store(db_.dbOption(), o);
   auto c = store.client();
   EXPECT_EQ(saveText(c, "0123456789")->status, 200);
   auto res = saveText(c, "0123456789A");
@@ -28,7 +28,7 @@ TEST_P(Limits, TheLargestTextIsASetting) {
 TEST_P(Limits, AStalledUploadIsDroppedAfterTheReadTimeoutAndSavesNothing) {
   StoreOptions o = testOptions();
   o.readTimeoutSeconds = 0.2;
-  RunningStore store(db_.spec(), o);
+  RunningStore store(db_.dbOption(), o);
   auto c = store.client();
   ASSERT_EQ(saveText(c, "before")->status, 200);
 

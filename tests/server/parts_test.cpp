@@ -117,7 +117,7 @@ TEST(StoreOptions, BadCommandLinesSayWhat) {
 
 TEST(StorageTarget, Forms) {
   struct Case {
-    std::string spec;
+    std::string dbOption;
     StorageKind kind;
     std::string where;
   };
@@ -130,8 +130,8 @@ TEST(StorageTarget, Forms) {
       {"postgres://h/db", StorageKind::Postgres, "postgres://h/db"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    const auto t = parseStorageTarget(c.spec);
+    SCOPED_TRACE(c.dbOption);
+    const auto t = parseStorageTarget(c.dbOption);
     EXPECT_EQ(t.kind, c.kind);
     EXPECT_EQ(t.where, c.where);
   }

@@ -18,14 +18,14 @@ TEST_P(Lasting, ARestartKeepsEveryTextVersionAndTag) {
   std::string listing;
   std::string tag;
   {
-    RunningStore store(db_.spec());
+    RunningStore store(db_.dbOption());
     auto c = store.client();
     for (const char* t : {"one", "two"}) ASSERT_EQ(saveText(c, t)->status, 200);
     ASSERT_EQ(saveText(c, "other key", "?key=lesson_intro")->status, 200);
     listing = c.Get("/versions")->body;
     tag = loadText(c)->get_header_value("ETag");
   }
-  RunningStore again(db_.spec());
+  RunningStore again(db_.dbOption());
   auto c = again.client();
   EXPECT_EQ(c.Get("/versions")->body, listing);
   auto loaded = loadText(c);
@@ -44,7 +44,7 @@ TEST_P(Lasting, FiftyClientsSavingAtOnceLoseNoVersion) {
   constexpr int kSavesEach = 4;
   StoreOptions o = testOptions();
   o.threads = 16;
-  RunningStore store(db_.spec(), o);
+  RunningStore store(db_.dbOption(), o);
   std::latch go(kClients);
   std::mutex errorsMutex;
   std::vector<std::string> errors;

@@ -16,7 +16,7 @@ class Storage : public StoreTest {};
 NewText entry(const std::string& text) { return NewText{text, "2026-12-24T18:00:00.000Z", "10.0.0.7", textDigest(text)}; }
 
 TEST_P(Storage, KeysAndTextsAreDataNeverSql) {
-  auto s = openStorage(db_.spec());
+  auto s = openStorage(db_.dbOption());
   const std::string key = "x'); DROP TABLE text_versions; --";
   const std::string text = "'; DELETE FROM text_versions; -- \\x00 $1 ?1";
   ASSERT_TRUE(s->append(key, entry(text), {}).saved);
@@ -30,7 +30,7 @@ TEST_P(Storage, KeysAndTextsAreDataNeverSql) {
 }
 
 TEST_P(Storage, AnyBytesComeBackWhole) {
-  auto s = openStorage(db_.spec());
+  auto s = openStorage(db_.dbOption());
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
   ASSERT_TRUE(s->append("bytes", entry(bytes), {}).saved);
@@ -42,7 +42,7 @@ TEST_P(Storage, AnyBytesComeBackWhole) {
 }
 
 TEST_P(Storage, ARefusedPreconditionAppendsNothingAndReportsTheNewest) {
-  auto s = openStorage(db_.spec());
+  auto s = openStorage(db_.dbOption());
   ASSERT_TRUE(s->append("k", entry("one"), {}).saved);
   std::optional<VersionInfo> seen;
   const auto out = s->append("k", entry("two"), [&](const std::optional<VersionInfo>& n) {
@@ -60,8 +60,8 @@ TEST_P(Storage, ARefusedPreconditionAppendsNothingAndReportsTheNewest) {
 }
 
 TEST_P(Storage, TwoOpenersOfOneDatabaseNumberOnwardsTogether) {
-  auto a = openStorage(db_.spec());
-  auto b = openStorage(db_.spec());
+  auto a = openStorage(db_.dbOption());
+  auto b = openStorage(db_.dbOption());
   EXPECT_EQ(a->append("k", entry("a1"), {}).version.number, 1);
   EXPECT_EQ(b->append("k", entry("b1"), {}).version.number, 2);
   EXPECT_EQ(a->newest("k")->text, "b1");
@@ -133,10 +133,10 @@ TEST(SqliteFile, AnotherProgramsTableOfTheSameNameIsRefused) {
 
 TEST(SqliteFile, UnopenablePlacesSayWhy) {
   TempFolder f;
-  for (const std::string& spec : std::vector<std::string>{"sqlite:" + (f / "no/such/folder/s.sqlite").string(), f.path().string()}) {
-    SCOPED_TRACE(spec);
+  for (const std::string& dbOption : std::vector<std::string>{"sqlite:" + (f / "no/such/folder/s.sqlite").string(), f.path().string()}) {
+    SCOPED_TRACE(dbOption);
     try {
-      openStorage(spec);
+      openStorage(dbOption);
       ADD_FAILURE() << "opened";
     } catch (const StorageError& e) {
       EXPECT_NE(std::string(e.what()).find("cannot open the store database"), std::string::npos) << e.what();

@@ -12,7 +12,7 @@ std::string backendName(const testing::TestParamInfo<Backend>& info) {
 }
 
 TestDatabase::TestDatabase(Backend backend) {
-  spec_ = backend == Backend::Sqlite ? "sqlite:" + (folder_ / "store.sqlite").string()
+  dbOption_ = backend == Backend::Sqlite ? "sqlite:" + (folder_ / "store.sqlite").string()
                                      : PostgresCluster::shared().freshDatabase();
 }
 

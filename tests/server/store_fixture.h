@@ -29,12 +29,12 @@ inline auto allBackends() { return testing::Values(Backend::Sqlite, Backend::Pos
 class TestDatabase {
  public:
   explicit TestDatabase(Backend backend);
-  const std::string& spec() const { return spec_; }
+  const std::string& dbOption() const { return dbOption_; }
   const TempFolder& folder() const { return folder_; }
 
  private:
   TempFolder folder_;
-  std::string spec_;
+  std::string dbOption_;
 };
 
 // Options for tests: any free port, no rate limit, short time-outs.

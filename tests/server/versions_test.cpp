@@ -18,7 +18,7 @@ nlohmann::json versionsOf(httplib::Client& c, const std::string& query = "") {
 }
 
 TEST_P(Versions, EverySaveIsListedWithItsNumberTimeSizeAndTag) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   EXPECT_EQ(versionsOf(c)["versions"].size(), 0u);
   std::vector<std::string> tags;
@@ -41,7 +41,7 @@ TEST_P(Versions, EverySaveIsListedWithItsNumberTimeSizeAndTag) {
 }
 
 TEST_P(Versions, EachVersionLoadsWithItsOwnTag) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   for (const char* t : {"alpha", "beta", "gamma"}) ASSERT_EQ(saveText(c, t)->status, 200);
   const char* expected[] = {"alpha", "beta", "gamma"};
@@ -57,7 +57,7 @@ TEST_P(Versions, EachVersionLoadsWithItsOwnTag) {
 }
 
 TEST_P(Versions, MissingAndMalformedVersionsAreRefused) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   ASSERT_EQ(saveText(c, "only")->status, 200);
   EXPECT_EQ(loadText(c, "?version=2")->status, 404);
@@ -68,7 +68,7 @@ TEST_P(Versions, MissingAndMalformedVersionsAreRefused) {
 }
 
 TEST_P(Versions, AnOverwrittenTextIsBroughtBackAsTheNewestVersion) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   ASSERT_EQ(saveText(c, "the class's comments")->status, 200);
   ASSERT_EQ(saveText(c, "oops, overwritten")->status, 200);

@@ -62,7 +62,7 @@ TEST_P(WireFormat, EachCaseAnswersAndStoresAsItShould) {
   for (const WireCase& wc : wireCases()) {
     SCOPED_TRACE(wc.name);
     TestDatabase db(GetParam());
-    RunningStore store(db.spec());
+    RunningStore store(db.dbOption());
     auto c = store.client();
     auto first = saveText(c, kBefore);
     ASSERT_TRUE(first) << httplib::to_string(first.error());
@@ -82,7 +82,7 @@ TEST_P(WireFormat, EachCaseAnswersAndStoresAsItShould) {
 }
 
 TEST_P(WireFormat, PostOnLoadIsRefusedWithTheMethodToUse) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   auto res = c.Post("/load.php", "x", "text/plain");
   ASSERT_TRUE(res);
@@ -91,7 +91,7 @@ TEST_P(WireFormat, PostOnLoadIsRefusedWithTheMethodToUse) {
 }
 
 TEST_P(WireFormat, LoadBeforeAnySaveIsNotFoundAndTheRefusalsAreLogged) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   auto res = loadText(c);
   ASSERT_TRUE(res);
@@ -103,7 +103,7 @@ TEST_P(WireFormat, LoadBeforeAnySaveIsNotFoundAndTheRefusalsAreLogged) {
 }
 
 TEST_P(WireFormat, TheNewestSaveWins) {
-  RunningStore store(db_.spec());
+  RunningStore store(db_.dbOption());
   auto c = store.client();
   for (const char* t : {"one", "two", "three"}) ASSERT_EQ(saveText(c, t)->status, 200);
   auto res = loadText(c);

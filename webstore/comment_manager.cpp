@@ -70,13 +70,13 @@ std::string CommentManager::nowText() const {
   return buf;
 }
 
-void CommentManager::say(const std::string& text, bool warning) {
+void CommentManager::say(const std::string& text, bool warning, const std::string& onScreen) {
   if (warning)
     log().warning(text);
   else
     log().info(text);
   if (UiText* t = statusText.get()) {
-    t->SetText(text);
+    t->SetText(onScreen.empty() ? text : onScreen);
     if (t->node()) t->node()->setActive(true);
   }
 }
@@ -148,7 +148,8 @@ Task CommentManager::loadTask() {
   }
   if (!res.ok()) {
     // Working without the store is normal offline; the screen says it, the log notes it.
-    say("Comments could not be loaded (" + res.describe() + "); they will not be saved until a load works", false);
+    say("Comments could not be loaded (" + res.describe() + "); they will not be saved until a load works", false,
+        "Comments are offline: the comment store cannot be reached.");
     co_return;
   }
   log().info("gefunden");
@@ -208,7 +209,8 @@ Task CommentManager::saveTask() {
       }
       tag = got.etag;
     } else if (!(got.error.empty() && got.status == 404)) {
-      say("Comments not saved: the store cannot be reached (" + got.describe() + ")", true);
+      say("Comments not saved: the store cannot be reached (" + got.describe() + ")", true,
+          "Comments not saved: the comment store cannot be reached.");
       co_return;
     }
     const auto snapshot = records(commentStructure.comments);
@@ -232,7 +234,8 @@ Task CommentManager::saveTask() {
       log().info("CommentManager: the comments were saved meanwhile elsewhere; merging again");
       continue;
     }
-    say("Comments not saved: the store cannot be reached (" + put.describe() + ")", true);
+    say("Comments not saved: the store cannot be reached (" + put.describe() + ")", true,
+        "Comments not saved: the comment store cannot be reached.");
     co_return;
   }
   say("Comments not saved: the store kept changing; try again", true);

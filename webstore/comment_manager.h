@@ -95,7 +95,9 @@ class CommentManager : public Component {
   CommentPtr makeComment(const Comment& record, Node* parent);
   void adopt(const std::vector<CommentPtr>& merged, const std::vector<CommentPtr>& snapshot);
   void removeComment(Comment& c);
-  void say(const std::string& text, bool warning);
+  // Logs `text` and shows it on screen, or `onScreen` there when given (a learner needs no
+  // addresses).
+  void say(const std::string& text, bool warning, const std::string& onScreen = {});
   PositionOnPlane* plane();
   std::string nowText() const;
 

@@ -156,6 +156,7 @@ TEST(Comments, ARunWhoseStoreIsDownSavesNothingAndSaysSo) {
   ASSERT_TRUE(store.save(kept));
   const std::string down = "http://127.0.0.1:" + std::to_string(test::freeLoopbackPort()) + "/";
   const auto script = r.write("down.txt",
+                              "at 0.9 dump start.json\n"
                               "at 1 click NewCommentButton\n"
                               "at 1.2 type verloren\\n\n"
                               "at 1.5 click SaveCommentsButton\n"
@@ -163,11 +164,22 @@ TEST(Comments, ARunWhoseStoreIsDownSavesNothingAndSaysSo) {
                               "at 2.5 screenshot down.png\n");
   auto out = r.runInFolder(runArgs(down, script.string(), 140));
   ASSERT_EQ(out.exitCode, 0) << out.output;
+  // At start the learner is told in words that the comments are offline; the log keeps
+  // the address.
+  auto start = r.readJson("start.json");
+  ASSERT_TRUE(start);
+  const auto* offline = findNode(*start, "Comments/Comment Controls/CommentStatus");
+  ASSERT_TRUE(offline);
+  const std::string said = (*offline)["state"]["Text"]["text"];
+  EXPECT_NE(said.find("offline"), std::string::npos) << said;
+  EXPECT_EQ(said.find("127.0.0.1"), std::string::npos) << said;
+  EXPECT_TRUE(logHas(*start, "127.0.0.1")) << (*start)["log"].dump();
   auto dump = r.readJson("down.json");
   ASSERT_TRUE(dump);
   const auto* status = findNode(*dump, "Comments/Comment Controls/CommentStatus");
   ASSERT_TRUE(status);
-  EXPECT_NE((*status)["state"]["Text"]["text"].get<std::string>().find("Comments not saved"), std::string::npos) << (*status)["state"]["Text"]["text"];
+  const std::string shown = (*status)["state"]["Text"]["text"];
+  EXPECT_NE(shown.find("Comments not saved"), std::string::npos) << shown;
   EXPECT_EQ(store.load().body, kept);
   EXPECT_EQ(store.versions(), 1u);
 }

@@ -181,12 +181,7 @@ SaveOutcome PostgresStorage::append(const std::string& key, const NewText& text,
       out.newest = std::move(newest);
       return out;
     }
-    VersionInfo v;
-    v.number = newest ? newest->number + 1 : 1;
-    v.savedAt = text.savedAt;
-    v.address = text.address;
-    v.size = static_cast<std::int64_t>(text.text.size());
-    v.digest = text.digest;
+    VersionInfo v = nextVersion(newest, text);
     const std::string number = std::to_string(v.number);
     const std::string size = std::to_string(v.size);
     // The text goes as binary: no escaping, any bytes.

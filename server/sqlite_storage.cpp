@@ -196,12 +196,7 @@ SaveOutcome SqliteStorage::append(const std::string& key, const NewText& text, c
       out.newest = std::move(newest);
       return out;
     }
-    VersionInfo v;
-    v.number = newest ? newest->number + 1 : 1;
-    v.savedAt = text.savedAt;
-    v.address = text.address;
-    v.size = static_cast<std::int64_t>(text.text.size());
-    v.digest = text.digest;
+    VersionInfo v = nextVersion(newest, text);
     {
       sqlite3_stmt* s = insert_.get();
       ResetOnExit reset{s};

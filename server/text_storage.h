@@ -38,6 +38,17 @@ struct NewText {
 // Checked inside the save's transaction against the newest version (none for an empty key).
 using SavePrecondition = std::function<bool(const std::optional<VersionInfo>& newest)>;
 
+// The record of `text` as the version after `newest` (the first when there is none).
+inline VersionInfo nextVersion(const std::optional<VersionInfo>& newest, const NewText& text) {
+  VersionInfo v;
+  v.number = newest ? newest->number + 1 : 1;
+  v.savedAt = text.savedAt;
+  v.address = text.address;
+  v.size = static_cast<std::int64_t>(text.text.size());
+  v.digest = text.digest;
+  return v;
+}
+
 struct SaveOutcome {
   bool saved = false;                  // false: the precondition refused it
   VersionInfo version;                 // the new version when saved

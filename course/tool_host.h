@@ -1,6 +1,6 @@
 // What the hand menu and its entries need from the parts that carry tools, which are
-// built after the menu: a hand's tool host, the rig that knows both hands' hosts, and a
-// sound source that plays a clip once.
+// built after the menu: a hand's tool host and the rig that knows both hands' hosts (a
+// sound source that plays a clip once is platform/audio/one_shot_audio.h).
 //
 // These are interfaces, not components: the tool host (ToolHandler), the rig manager and
 // a sound source implement them beside their Component base; the menu finds them by
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "course/types.h"
+#include "platform/audio/one_shot_audio.h"
 #include "platform/core/assets.h"
 
 namespace fp {
@@ -32,13 +33,6 @@ class HandToolHosts {
   virtual ~HandToolHosts() = default;
   // The component serving as `hand`'s tool host, or nullptr.
   virtual Component* toolHostOf(Hand hand) const = 0;
-};
-
-// A sound source that plays a clip once.
-class OneShotAudio {
- public:
-  virtual ~OneShotAudio() = default;
-  virtual void PlayOneShot(const AssetRef& clip) = 0;
 };
 
 }  // namespace fp

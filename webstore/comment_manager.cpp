@@ -223,7 +223,24 @@ Task CommentManager::saveTask() {
     WaitUntil posted{[pr] { return pr->done(); }};
     co_await posted;
     const HttpResult put = post->result();
-    if (put.ok()) {
+    bool confirmed = put.ok() && !put.etag.empty();
+    if (put.ok() && put.etag.empty()) {
+      // Our store names the version it made; an answer without one may come from
+      // something else on the way (a proxy, a broken server), so the text is read back.
+      HttpRequestRef check = fm->sendLoad();
+      if (!check) co_return;
+      const HttpRequest* cr = check.get();
+      WaitUntil checked{[cr] { return cr->done(); }};
+      co_await checked;
+      const HttpResult back = check->result();
+      confirmed = back.ok() && back.body == text;
+      if (!confirmed) {
+        say("Comments not saved: the store answered, but does not hold them", true,
+            "Comments not saved: the comment store did not keep them.");
+        co_return;
+      }
+    }
+    if (confirmed) {
       baseline_ = merged;
       adopt(merged, snapshot);
       say("Comments saved: " + std::to_string(merged.size()), false);

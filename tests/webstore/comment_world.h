@@ -32,7 +32,8 @@ struct CommentWorld {
   DialogueManager* dm = nullptr;
   int clock = 0;
 
-  explicit CommentWorld(const std::string& storeBase, const std::string& author = "anonymous") {
+  explicit CommentWorld(const std::string& storeBase, const std::string& author = "anonymous",
+                        float timeoutSeconds = 5) {
     registerRenderTypes(tw->registry());
     registerUiTypes(tw->registry());
     registerCourseUiTypes(tw->registry());
@@ -43,7 +44,7 @@ struct CommentWorld {
     const nlohmann::json scene = {
         {"name", "comments"},
         {"nodes",
-         {{{"id", "files"}, {"name", "Files"}, {"components", {{{"type", "FileManager"}, {"timeoutSeconds", 5}}}}},
+         {{{"id", "files"}, {"name", "Files"}, {"components", {{{"type", "FileManager"}, {"timeoutSeconds", timeoutSeconds}}}}},
           {{"id", "presenter"}, {"name", "Presenter"}, {"components", {{{"type", "DialogueManager"}}}}},
           {{"id", "cursor"}, {"name", "Cursor"}, {"active", false}},
           {{"id", "loaded"}, {"name", "Loaded"}},

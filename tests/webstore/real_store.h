@@ -53,6 +53,7 @@ class RealStore {
   RealStore& operator=(const RealStore&) = delete;
 
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  int port() const { return port_; }
   store::TextStorage& storage() { return *storage_; }
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", port_);

@@ -24,4 +24,24 @@ struct KillTrialOptions {
 int runKillTrials(const KillTrialOptions& options, const std::function<void(const std::function<void(int)>&)>& work,
                   const std::function<void(int)>& check);
 
+// The same, for work that marks when it is inside a write: `work(child)` calls
+// `child.inside(true)` before a write and `child.inside(false)` after it, and
+// `child.report(n)` after piece n. The figures say how many trials were killed at work and
+// how many of those kills landed inside a write.
+class KillTrialChild {
+ public:
+  virtual ~KillTrialChild() = default;
+  virtual void report(int n) = 0;
+  virtual void inside(bool writing) = 0;
+};
+struct KillTrialFigures {
+  int killed = 0;
+  int killedInsideAWrite = 0;
+};
+KillTrialFigures runMarkedKillTrials(const KillTrialOptions& options, const std::function<void(KillTrialChild&)>& work,
+                                     const std::function<void(int)>& check);
+
+// Trials asked for by FP_KILL_TRIALS in the environment, else `fallback`.
+int killTrialsFromEnvironment(int fallback);
+
 }  // namespace fp::test

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache mold
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev
   libstb-dev libsdl2-dev libx11-dev xvfb xauth
   libbullet-dev librecast-dev libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "input/grab/position_on_plane.h"
+#include "frame/main_settings.h"
+#include "frame/ui_texts.h"
 #include "lessons/dialogue_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -70,13 +72,18 @@ std::string CommentManager::nowText() const {
   return buf;
 }
 
-void CommentManager::say(const std::string& text, bool warning, const std::string& onScreen) {
+CommentManager::ScreenLine CommentManager::notReached() {
+  return {"Comments not saved: the comment store cannot be reached.",
+          "Kommentare nicht gespeichert: der Kommentarspeicher ist nicht erreichbar."};
+}
+
+void CommentManager::say(const std::string& text, bool warning, const ScreenLine& onScreen) {
   if (warning)
     log().warning(text);
   else
     log().info(text);
   if (UiText* t = statusText.get()) {
-    t->SetText(onScreen.empty() ? text : onScreen);
+    t->SetText(chosenLanguage(settings_, world()) == Language::German ? onScreen.de : onScreen.en);
     if (t->node()) t->node()->setActive(true);
   }
 }
@@ -131,7 +138,8 @@ Task CommentManager::loadTask() {
   FileManager* fm = fileManager.get();
   HttpRequestRef req = fm ? fm->sendLoad() : nullptr;
   if (!req) {
-    say("Comments could not be loaded: no web text store", true);
+    say("Comments could not be loaded: no web text store", true,
+        {"Comments could not be loaded: no comment store is set.", "Kommentare nicht geladen: kein Kommentarspeicher eingestellt."});
     co_return;
   }
   log().info("Lade...");
@@ -149,14 +157,17 @@ Task CommentManager::loadTask() {
   if (!res.ok()) {
     // Working without the store is normal offline; the screen says it, the log notes it.
     say("Comments could not be loaded (" + res.describe() + "); they will not be saved until a load works", false,
-        "Comments are offline: the comment store cannot be reached.");
+        {"Comments are offline: the comment store cannot be reached.",
+         "Kommentare offline: der Kommentarspeicher ist nicht erreichbar."});
     co_return;
   }
   log().info("gefunden");
   bool readable = false;
   const auto loaded = commentsFromText(res.body, log(), &readable);
   if (!readable) {
-    say("Comments could not be read; they will not be saved until a load works", true);
+    say("Comments could not be read; they will not be saved until a load works", true,
+        {"The stored comments could not be read; new ones are not saved.",
+         "Die gespeicherten Kommentare sind nicht lesbar; neue werden nicht gespeichert."});
     co_return;
   }
   loadedOnce_ = true;
@@ -174,7 +185,9 @@ void CommentManager::ParseComments(const std::string& import) {
 void CommentManager::SaveComments() {
   log().info("Comments to save: " + std::to_string(commentStructure.comments.size()));
   if (!loadedOnce_) {
-    say("Comments not saved: the stored comments have not been loaded yet", true);
+    say("Comments not saved: the stored comments have not been loaded yet", true,
+        {"Comments not saved: the stored comments have not been loaded yet.",
+         "Kommentare nicht gespeichert: die gespeicherten Kommentare sind noch nicht geladen."});
     return;
   }
   if (saving_) {
@@ -191,7 +204,8 @@ Task CommentManager::saveTask() {
     saveAgain_ = false;
     HttpRequestRef load = fm ? fm->sendLoad() : nullptr;
     if (!load) {
-      say("Comments not saved: no web text store", true);
+      say("Comments not saved: no web text store", true,
+          {"Comments not saved: no comment store is set.", "Kommentare nicht gespeichert: kein Kommentarspeicher eingestellt."});
       co_return;
     }
     const HttpRequest* lr = load.get();
@@ -204,13 +218,14 @@ Task CommentManager::saveTask() {
       bool readable = false;
       stored = commentsFromText(got.body, log(), &readable);
       if (!readable) {
-        say("Comments not saved: the stored text cannot be read", true);
+        say("Comments not saved: the stored text cannot be read", true,
+            {"Comments not saved: the stored comments cannot be read.",
+             "Kommentare nicht gespeichert: die gespeicherten Kommentare sind nicht lesbar."});
         co_return;
       }
       tag = got.etag;
     } else if (!(got.error.empty() && got.status == 404)) {
-      say("Comments not saved: the store cannot be reached (" + got.describe() + ")", true,
-          "Comments not saved: the comment store cannot be reached.");
+      say("Comments not saved: the store cannot be reached (" + got.describe() + ")", true, notReached());
       co_return;
     }
     const auto snapshot = records(commentStructure.comments);
@@ -236,14 +251,16 @@ Task CommentManager::saveTask() {
       confirmed = back.ok() && back.body == text;
       if (!confirmed) {
         say("Comments not saved: the store answered, but does not hold them", true,
-            "Comments not saved: the comment store did not keep them.");
+            {"Comments not saved: the comment store did not keep them.",
+             "Kommentare nicht gespeichert: der Kommentarspeicher hat sie nicht behalten."});
         co_return;
       }
     }
     if (confirmed) {
       baseline_ = merged;
       adopt(merged, snapshot);
-      say("Comments saved: " + std::to_string(merged.size()), false);
+      say("Comments saved: " + std::to_string(merged.size()), false,
+          {"Comments saved: " + std::to_string(merged.size()), "Kommentare gespeichert: " + std::to_string(merged.size())});
       if (!saveAgain_) co_return;
       continue;
     }
@@ -251,11 +268,12 @@ Task CommentManager::saveTask() {
       log().info("CommentManager: the comments were saved meanwhile elsewhere; merging again");
       continue;
     }
-    say("Comments not saved: the store cannot be reached (" + put.describe() + ")", true,
-        "Comments not saved: the comment store cannot be reached.");
+    say("Comments not saved: the store cannot be reached (" + put.describe() + ")", true, notReached());
     co_return;
   }
-  say("Comments not saved: the store kept changing; try again", true);
+  say("Comments not saved: the store kept changing; try again", true,
+      {"Comments not saved: others kept saving at the same time; try again.",
+       "Kommentare nicht gespeichert: andere haben gleichzeitig gespeichert; bitte noch einmal."});
 }
 
 void CommentManager::adopt(const std::vector<CommentPtr>& merged, const std::vector<CommentPtr>& snapshot) {
@@ -310,7 +328,9 @@ void CommentManager::AddComment(const std::string& text) {
   r.ShowInStep = currentStep();
   r.text = utf8Length(text) > kMaxCommentChars ? std::string() : text;
   if (r.text.empty()) {
-    say("The comment is longer than " + std::to_string(kMaxCommentChars) + " characters; it was not added", true);
+    say("The comment is longer than " + std::to_string(kMaxCommentChars) + " characters; it was not added", true,
+        {"The comment is longer than " + std::to_string(kMaxCommentChars) + " characters; it was not added.",
+         "Der Kommentar ist länger als " + std::to_string(kMaxCommentChars) + " Zeichen; er wurde nicht angelegt."});
     return;
   }
   r.author = Author;
@@ -330,7 +350,9 @@ void CommentManager::updateCommentText(Comment& c, const std::string& text) {
     if (Node* n = c.CommentObject.get())
       if (auto* v = n->getComponentInChildren<CommentVisuals>(true)) v->SetCommentText(c.text, c.author, c.timeStamp);
   } else {
-    say("The comment is longer than " + std::to_string(kMaxCommentChars) + " characters; it stays as it was", true);
+    say("The comment is longer than " + std::to_string(kMaxCommentChars) + " characters; it stays as it was", true,
+        {"The comment is longer than " + std::to_string(kMaxCommentChars) + " characters; it stays as it was.",
+         "Der Kommentar ist länger als " + std::to_string(kMaxCommentChars) + " Zeichen; er bleibt, wie er war."});
   }
   DeactivateInputField(c);
 }

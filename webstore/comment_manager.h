@@ -27,6 +27,7 @@ namespace fp {
 class DialogueManager;
 class FileManager;
 class InputField;
+class MainSettings;
 class PositionOnPlane;
 class Registry;
 class UiText;
@@ -95,9 +96,13 @@ class CommentManager : public Component {
   CommentPtr makeComment(const Comment& record, Node* parent);
   void adopt(const std::vector<CommentPtr>& merged, const std::vector<CommentPtr>& snapshot);
   void removeComment(Comment& c);
-  // Logs `text` and shows it on screen, or `onScreen` there when given (a learner needs no
-  // addresses).
-  void say(const std::string& text, bool warning, const std::string& onScreen = {});
+  // What the learner reads, in both languages: no addresses or error codes.
+  struct ScreenLine {
+    std::string en, de;
+  };
+  static ScreenLine notReached();
+  // Logs `text` (English, with the details) and shows `onScreen` in the learner's language.
+  void say(const std::string& text, bool warning, const ScreenLine& onScreen);
   PositionOnPlane* plane();
   std::string nowText() const;
 
@@ -112,6 +117,7 @@ class CommentManager : public Component {
   int bubbleSerial_ = 0;
   std::vector<CommentPtr> baseline_;  // the set as last loaded from or saved to the store
   std::function<std::string()> now_;
+  Ref<MainSettings> settings_;  // for the learner's language; found on the managers node
 };
 
 void registerCommentManager(Registry& r);

@@ -85,9 +85,10 @@ nlohmann::json comment(int step, const std::string& text, const std::string& aut
           {"CommentObject", nullptr}, {"commentManager", nullptr}, {"commentPosition", {{"x", x}, {"y", y}, {"z", z}}}};
 }
 
-std::vector<std::string> runArgs(const std::string& store, const std::string& script, int frames) {
-  return {"--headless", "--device", "desktop", "--scene", "lesson_intro", "--fixed-dt", "0.02",
-          "--frames", std::to_string(frames), "--store", store, "--input-script", script};
+std::vector<std::string> runArgs(const std::string& store, const std::string& script, int frames,
+                                 const std::string& lang = "en") {
+  return {"--headless", "--device", "desktop", "--scene", "lesson_intro", "--fixed-dt", "0.02", "--frames",
+          std::to_string(frames), "--store", store, "--input-script", script, "--lang", lang};
 }
 
 const nlohmann::json& manager(const nlohmann::json& dump) {
@@ -149,7 +150,16 @@ TEST(Comments, TwoCommentsSavedInOneRunLoadAtTheirStepInTheNext) {
                                                            stored[1]["commentPosition"]["z"]}));
 }
 
-TEST(Comments, ARunWhoseStoreIsDownSavesNothingAndSaysSo) {
+struct DownCase {
+  const char* lang;
+  const char* offline;   // what the learner reads at start
+  const char* notSaved;  // and after pressing save
+};
+
+class StoreDown : public ::testing::TestWithParam<DownCase> {};
+
+TEST_P(StoreDown, ARunWhoseStoreIsDownSavesNothingAndSaysSoInTheLearnersLanguage) {
+  const DownCase& c = GetParam();
   ProgramRun r;
   StoreChild store(r.file("store.sqlite"), test::freeLoopbackPort());
   const std::string kept = nlohmann::json{{"comments", {comment(-1, "bleibt", "ben", "t", 0, 0, 0)}}}.dump();
@@ -162,7 +172,7 @@ TEST(Comments, ARunWhoseStoreIsDownSavesNothingAndSaysSo) {
                               "at 1.5 click SaveCommentsButton\n"
                               "at 2.5 dump down.json\n"
                               "at 2.5 screenshot down.png\n");
-  auto out = r.runInFolder(runArgs(down, script.string(), 140));
+  auto out = r.runInFolder(runArgs(down, script.string(), 140, c.lang));
   ASSERT_EQ(out.exitCode, 0) << out.output;
   // At start the learner is told in words that the comments are offline; the log keeps
   // the address.
@@ -171,7 +181,7 @@ TEST(Comments, ARunWhoseStoreIsDownSavesNothingAndSaysSo) {
   const auto* offline = findNode(*start, "Comments/Comment Controls/CommentStatus");
   ASSERT_TRUE(offline);
   const std::string said = (*offline)["state"]["Text"]["text"];
-  EXPECT_NE(said.find("offline"), std::string::npos) << said;
+  EXPECT_NE(said.find(c.offline), std::string::npos) << said;
   EXPECT_EQ(said.find("127.0.0.1"), std::string::npos) << said;
   EXPECT_TRUE(logHas(*start, "127.0.0.1")) << (*start)["log"].dump();
   auto dump = r.readJson("down.json");
@@ -179,10 +189,15 @@ TEST(Comments, ARunWhoseStoreIsDownSavesNothingAndSaysSo) {
   const auto* status = findNode(*dump, "Comments/Comment Controls/CommentStatus");
   ASSERT_TRUE(status);
   const std::string shown = (*status)["state"]["Text"]["text"];
-  EXPECT_NE(shown.find("Comments not saved"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(c.notSaved), std::string::npos) << shown;
   EXPECT_EQ(store.load().body, kept);
   EXPECT_EQ(store.versions(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, StoreDown,
+                         ::testing::Values(DownCase{"en", "Comments are offline", "Comments not saved"},
+                                           DownCase{"de", "Kommentare offline", "Kommentare nicht gespeichert"}),
+                         [](const ::testing::TestParamInfo<DownCase>& i) { return std::string(i.param.lang); });
 
 TEST(Comments, MarkupInAnotherLearnersCommentShowsAsTyped) {
   ProgramRun r;

@@ -21,6 +21,7 @@
 #include "lessons/export_dialog_script.h"
 #include "lessons/fill_dialogues.h"
 #include "lessons/init_status.h"
+#include "lessons/lesson_progress.h"
 #include "lessons/lesson_text.h"
 #include "lessons/multiple_choice.h"
 #include "lessons/point_of_interest.h"
@@ -251,6 +252,7 @@ void registerLessonTypes(Registry& r) {
   registerFillDialogues(r);
   registerExportDialogScript(r);
   registerQuestTypes(r);
+  registerLessonProgress(r);
 }
 
 }  // namespace fp

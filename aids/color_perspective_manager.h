@@ -16,6 +16,7 @@
 #include <string>
 
 #include "aids/sun_control.h"
+#include "course/texture_refresh.h"
 #include "platform/core/interface_ref.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -36,7 +37,7 @@ class UISliderWithText;
 class UiImage;
 class InputField;
 
-class ColorPerspectiveManager : public GenericWindow {
+class ColorPerspectiveManager : public GenericWindow, public TextureRefresh {
  public:
   // ---- settings (colours from the scene; these defaults show no effect)
   Ref<ObjectManager> objectManager;  // the managers node's when unset
@@ -116,7 +117,7 @@ class ColorPerspectiveManager : public GenericWindow {
   void ResetColors();
 
   // Applies everything: every listed material, the ground, the camera's background.
-  void UpdateTextures();
+  void UpdateTextures() override;
   // The widgets show the values, nobody notified.
   void UpdateUIValues();
   void SetMaterialParameter(Material& m) const;

@@ -112,6 +112,9 @@ void MainSettings::SetLanguageChoice(Language l) {
   }
   languageChoice = l;
   if (PreferenceStore* p = prefs()) p->setInt("languageChoice", static_cast<int>(l));
+  // The run's language too: the next scene's settings store starts from it.
+  if (World* w = world())
+    if (auto* launch = w->service<LaunchOptions>()) launch->language = l;
 }
 
 void MainSettings::SetProgress(int i) {

@@ -7,6 +7,7 @@
 #include "frame/main_settings.h"
 #include "frame/main_settings1.h"
 #include "frame/scene_text.h"
+#include "frame/scenes_manager.h"
 #include "platform/core/registry.h"
 
 namespace fp {
@@ -18,6 +19,7 @@ void registerFrameTypes(Registry& r) {
   registerHelpText(r);
   registerLanguageText(r);
   registerLoadScene(r);
+  registerScenesManager(r);
   registerHeadsetWindow(r);
 }
 

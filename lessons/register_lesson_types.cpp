@@ -14,6 +14,7 @@
 #include "lessons/conditions/socket_filled_condition.h"
 #include "lessons/conditions/socket_manager.h"
 #include "lessons/conditions/wait_condition.h"
+#include "lessons/course_menu.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/dialogue_settings.h"
 #include "lessons/dialogue_trigger.h"
@@ -21,6 +22,8 @@
 #include "lessons/export_dialog_script.h"
 #include "lessons/fill_dialogues.h"
 #include "lessons/init_status.h"
+#include "lessons/lesson_end_offer.h"
+#include "lessons/lesson_progress.h"
 #include "lessons/lesson_text.h"
 #include "lessons/multiple_choice.h"
 #include "lessons/point_of_interest.h"
@@ -251,6 +254,9 @@ void registerLessonTypes(Registry& r) {
   registerFillDialogues(r);
   registerExportDialogScript(r);
   registerQuestTypes(r);
+  registerLessonProgress(r);
+  registerCourseMenu(r);
+  registerLessonEndOffer(r);
 }
 
 }  // namespace fp

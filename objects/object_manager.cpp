@@ -646,6 +646,8 @@ nlohmann::json ObjectManager::selectionState() const {
 
 void ObjectManager::dumpState(nlohmann::json& out) const {
   out["objects"] = objectsInScene.size();
+  out["parked"] = objectsInOldScene.size();
+  out["lessonScene"] = currentSceneName;
   out["templates"] = InteractablePrefabs.size();
   out["switchLayer"] = switchLayer;
   out["objectMenuPossible"] = objectMenuPossible;
@@ -714,6 +716,11 @@ void registerObjectManager(Registry& r) {
       .op("SaveAs", &ObjectManager::SaveAs)
       .op("LoadFrom", &ObjectManager::LoadFrom)
       .op("DeleteNumber", &ObjectManager::DeleteNumber)
+      .op("LoadNewAssets", &ObjectManager::LoadNewAssets)
+      .op("ReturnToOldScene", &ObjectManager::ReturnToOldScene)
+      .op("DeleteOldScene", &ObjectManager::DeleteOldScene)
+      .opFn("AddObjectFromScene", [](ObjectManager& m, Ref<Node> n) { m.AddObjectFromScene(n.get()); })
+      .op("ParentAllObjects", &ObjectManager::ParentAllObjects)
       .op("AlignToFluchtpunkt", &ObjectManager::AlignToFluchtpunkt)
       .opFn("DeleteObject", [](ObjectManager& m, Ref<Node> n) { m.DeleteObject(n.get()); })
       .op("DeleteSelection", &ObjectManager::DeleteSelection)

@@ -12,7 +12,8 @@
 // owns the object menu node it makes. Loading runs as a timed task of this component.
 // Main thread only.
 //
-// Sections: settings · registry · selection · grabbing and looks · slots · dump.
+// Sections: settings · registry · selection · grabbing and looks · slots · lesson scenes
+// (object_manager_lesson_scenes.cpp) · dump.
 #pragma once
 
 #include <map>
@@ -43,6 +44,7 @@ class InputActionAsset;
 class MainSettings;
 class Registry;
 class UiText;
+class Scene;
 class ViewOptions;
 
 // Where an object menu opens.
@@ -57,6 +59,7 @@ class ObjectManager : public Component, public MarkerRefresh, public SelectionEs
   Ref<UiText> debugText;  // shows the last saved scene text
   std::vector<Ref<Node>> selectedObjects;
   std::vector<Ref<Node>> objectsInScene;
+  std::vector<Ref<Node>> objectsInOldScene;  // the learner's objects, parked while a lesson scene is shown
   std::vector<MaterialRef> depthMaterialsInScene;
   MyScene myScene;
   std::string currentSceneName;
@@ -160,6 +163,22 @@ class ObjectManager : public Component, public MarkerRefresh, public SelectionEs
   void DeleteNumber(int i);
   bool loading() const { return loading_; }
 
+  // ---- lesson scenes
+  // A lesson step brings a prepared arrangement in: the learner's objects are parked
+  // (hidden, kept in `objectsInOldScene`), the lesson scene `sceneName` is added beside
+  // the running one, and its top nodes tagged "Interactables" become the placed objects.
+  // Asking for the scene already shown does nothing; another lesson scene replaces the
+  // one shown (its objects are dropped, the parked ones stay parked).
+  void LoadNewAssets(const std::string& sceneName);
+  // The lesson objects go, the parked objects come back.
+  void ReturnToOldScene();
+  // The parked objects go; the lesson objects stay as the learner's own.
+  void DeleteOldScene();
+  void AddObjectFromScene(Node* n);
+  // Puts every registered object under `spawnedObjectsParent` and refreshes colour perspective.
+  void ParentAllObjects();
+  bool lessonSceneLoading() const { return lessonSceneLoading_; }
+
   // ---- the learner's edits, undoable (the last ObjectHistory::kSteps of them)
   // Deletes an object as the learner does (object menu, Delete key): nothing keeps
   // pointing at it afterwards (selection, gizmo, menu), and Undo brings it back.
@@ -218,6 +237,9 @@ class ObjectManager : public Component, public MarkerRefresh, public SelectionEs
   bool handClickedNothing(const Ref<Component>& hand) const;
   // `keepLook`: leave the template's colours as they are (a fresh object, not a saved one).
   Node* spawnChecked(const SceneObject& record, const LineValues& values, bool keepLook = false);
+  void OnSceneLoaded(Scene* scene, uint64_t serial);
+  // Destroys lesson objects (or parked ones) and forgets their materials.
+  void dropObjects(std::vector<Ref<Node>>& list);
   Task fadeIn(int i);
   void setFadeAlpha(float alpha);
   Task fadeOut();
@@ -231,6 +253,8 @@ class ObjectManager : public Component, public MarkerRefresh, public SelectionEs
   bool loading_ = false;
   std::optional<bool> sketchStyle_;  // the last SetSketchStyle; none until the learner chooses
   bool mouseWasDown_ = false;
+  bool lessonSceneLoading_ = false;
+  uint64_t lessonSceneSerial_ = 0;  // the newest lesson scene asked for; older arrivals are dropped
 };
 
 void registerObjectManager(Registry& r);

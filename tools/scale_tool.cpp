@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/ui_text.h"
+#include "platform/xr/interactable.h"
 #include "tools/scale_axis_tool.h"
 #include "tools/scale_gesture.h"
 #include "tools/tool_handler.h"
@@ -73,9 +74,33 @@ void ScaleTool::update(float /*dt*/) {
     point();
 }
 
+XRBaseInteractable* ScaleTool::handleOf(Node* hit) const {
+  const ScaleAxisTool* axes = scaleAxisTool.get();
+  if (!hit || !axes || axes->gone()) return nullptr;
+  if (hit != axes->XAxisObject.get() && hit != axes->YAxisObject.get() && hit != axes->ZAxisObject.get()) return nullptr;
+  return hit->getComponent<XRBaseInteractable>();
+}
+
+void ScaleTool::hoverHandle(XRBaseInteractable* handle) {
+  XRBaseInteractable* before = hoveredHandle_.get();
+  if (handle == before) return;
+  ScaleAxisTool* axes = scaleAxisTool.get();
+  InteractionEvent e;
+  if (before && axes) {
+    e.interactable = before->refAs<XRBaseInteractable>();
+    axes->HoverExit(e);
+  }
+  hoveredHandle_ = handle ? handle->refAs<XRBaseInteractable>() : Ref<XRBaseInteractable>();
+  if (handle && axes) {
+    e.interactable = hoveredHandle_;
+    axes->HoverEnter(e);
+  }
+}
+
 void ScaleTool::point() {
   const auto hit = cast();
   Node* reticle = HitReticle.get();
+  hoverHandle(hit ? handleOf(hit->node) : nullptr);
   if (hit) {
     if (LineRenderer* line = lineRenderer.get()) {
       line->setPosition(0, pivot()->position());
@@ -103,6 +128,12 @@ void ScaleTool::point() {
 
 void ScaleTool::UseTool() {
   PointingTool::UseTool();
+  if (XRBaseInteractable* handle = hoveredHandle_.get(); handle && scaleAxisTool) {
+    InteractionEvent e;
+    e.interactable = hoveredHandle_;
+    scaleAxisTool->AxisClicked(e);
+    return;
+  }
   Node* object = currentObject_.get();
   if (!object || object->destroyPending()) return;
   log().info("Start scaling");

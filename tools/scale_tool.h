@@ -4,6 +4,9 @@
 // ScaleAxisTool in the other hand, change; the pointed point stays in place. A text
 // shows the ratio of the new size to the old during the gesture.
 //
+// The hand's own ray is off while it holds a tool, so the tool's ray also works the
+// selector: pointing at one of its handles hovers it, the trigger there flips its axis.
+//
 // Without an axis selector the tool scales along every axis (and says so once per
 // gesture). No axis ever reaches zero (scale_gesture.h). The reticle leaves the tool
 // when the tool is initialised, so it stays where it was put, and goes with the tool.
@@ -20,6 +23,7 @@ namespace fp {
 class AnimationParameters;
 class ScaleAxisTool;
 class UiText;
+class XRBaseInteractable;
 
 class ScaleTool : public PointingTool {
  public:
@@ -57,8 +61,12 @@ class ScaleTool : public PointingTool {
   void point();
   void scale();
   void showText(bool show);
+  // The selector's handle a hit is on, or nullptr.
+  XRBaseInteractable* handleOf(Node* hit) const;
+  void hoverHandle(XRBaseInteractable* handle);
 
   Ref<Node> currentObject_;
+  Ref<XRBaseInteractable> hoveredHandle_;
 };
 
 void registerScaleTool(Registry& r);

@@ -166,6 +166,27 @@ TEST(ScaleAxisTool, ActivatingAHandleFlipsItsAxisAndItsColour) {
   EXPECT_EQ(colour(axes->XAxisObject.get()), glm::clamp(axes->xAxisColor - axes->inActiveColor, Color(0), Color(1)));
 }
 
+TEST(ScaleTool, ItsRayAndTriggerOnAHandleFlipThatAxis) {
+  ScaleWorld w;
+  ScaleAxisTool* axes = w.axes();
+  ASSERT_TRUE(w.tool && axes);
+  Node* y = axes->YAxisObject.get();
+  // The right hand turned so that the tool's ray meets the Y handle in the left hand.
+  // The pivot sits straight ahead of the hand, so a ray along hand-to-handle meets it.
+  const Vec3 from = w.hand(XrHand::Right)->position();
+  w.rightAt(kRightHand, lookRotation(glm::normalize(y->position() - from), kUp));
+  w.tw.step();
+  const Color hovered = y->getComponent<MeshRenderer>()->drawMaterials().at(0)->getColor("_albedoColor");
+  EXPECT_EQ(hovered, glm::clamp(axes->yAxisColor + axes->hoverColor, Color(0), Color(1))) << "the ray hovers the handle";
+  w.trigger(XrHand::Right, true);
+  w.trigger(XrHand::Right, false);
+  EXPECT_EQ(axes->axisSelection, AxisSelection::Y);
+  EXPECT_FALSE(w.tool->scalingActive);
+  w.trigger(XrHand::Right, true);
+  w.trigger(XrHand::Right, false);
+  EXPECT_EQ(axes->axisSelection, AxisSelection::None);
+}
+
 TEST(ScaleAxisTool, FlagFunctions) {
   using A = AxisSelection;
   struct Case {

@@ -55,6 +55,17 @@ TEST(SetCameraTool, APressPutsTheSceneCameraAtTheEyes) {
   }
 }
 
+TEST(SetCameraTool, ItsTemplatePlacesTheCameraLookingWhereTheEyesLook) {
+  PlacementWorld w;
+  Node* eyes = addEyes(w, {0, 1.5f, 0.2f}, quatFromEuler({20, 300, 0}));
+  auto* tool = w.hold<SetCameraTool>(w.right(), "SetCameraTool");
+  ASSERT_NE(tool, nullptr);
+  w.trigger(XrHand::Right, true);
+  ASSERT_NE(tool->newObject(), nullptr);
+  EXPECT_NEAR3(tool->newObject()->position(), eyes->position());
+  EXPECT_TRUE(sameTurn(tool->newObject()->rotation(), eyes->rotation()));
+}
+
 TEST(SetCameraTool, WithoutEyesNothingIsPlaced) {
   PlacementWorld w;
   auto* tool = w.hold<SetCameraTool>(w.right(), "SetCameraTool");

@@ -158,3 +158,31 @@ TEST(SetObjectTool, RemovingTheToolMidPressLetsTheBoxGo) {
 
 }  // namespace
 }  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+// A host of another kind (the desktop's mouse ray) only poses the tool and hands it use
+// and stop-using: the tool needs nothing more.
+TEST(SetObjectTool, WorksWhereverItsPivotIsPosedAndUsed) {
+  PlacementWorld w;
+  Node* toolNode = w.tw->instantiate(*w.tmpl("SetObjectTool"), nullptr);
+  ASSERT_NE(toolNode, nullptr);
+  auto* tool = toolNode->getComponent<SetObjectTool>();
+  ASSERT_NE(tool, nullptr);
+  toolNode->setPosition({1, 1, 3});
+  w.tw.step();
+  tool->InitTool(nullptr, nullptr);
+  tool->UseTool();
+  Node* box = tool->newObject();
+  ASSERT_NE(box, nullptr);
+  const Vec3 size = box->localScale();
+  toolNode->setPosition({1, 1, 3.5f});
+  w.tw.step();
+  tool->StopUsingTool();
+  EXPECT_NEAR3(box->localScale(), size * 2.f);
+  EXPECT_EQ(w.objects().objectsInScene.back().get(), box);
+}
+
+}  // namespace
+}  // namespace fp::test

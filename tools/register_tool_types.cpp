@@ -3,9 +3,16 @@
 #include "tools/add_offhand_tool.h"
 #include "tools/color_pencil_tool.h"
 #include "tools/color_tool.h"
+#include "tools/debug_tool.h"
+#include "tools/depth_tool.h"
 #include "tools/digital_tool.h"
 #include "tools/draw_tool.h"
 #include "tools/palette_tool.h"
+#include "tools/scale_axis_tool.h"
+#include "tools/scale_tool.h"
+#include "tools/scale_vr_rig_tool.h"
+#include "tools/set_camera_tool.h"
+#include "tools/set_object_tool.h"
 #include "tools/tool_handler.h"
 
 namespace fp {
@@ -18,6 +25,13 @@ void registerToolTypes(Registry& r) {
   registerPaletteTool(r);
   registerColorPencilTool(r);
   registerColorTool(r);
+  registerDepthTool(r);
+  registerScaleAxisTool(r);
+  registerScaleTool(r);
+  registerScaleVRRigTool(r);
+  registerSetObjectTool(r);
+  registerSetCameraTool(r);
+  registerDebugTool(r);
 }
 
 }  // namespace fp

@@ -8,6 +8,16 @@ namespace fp::e2e {
 namespace {
 const char* const kLeftMenu = "XR Origin/LeftHand Controller/Left Hand Menu/";
 const char* const kLeftDots = "Hand Menu Dots/Left/";
+const char* const kRightMenu = "XR Origin/RightHand Controller/Right Hand Menu/";
+const char* const kRightDots = "Hand Menu Dots/Right/";
+
+const nlohmann::json* handCollider(const nlohmann::json& dump, const char* menu) {
+  for (const auto& n : dump["nodes"])
+    if (startsWith(n["path"], menu) && n["tag"] == "GameController") return &n;
+  return nullptr;
+}
+
+const nlohmann::json* menuDotLabelled(const nlohmann::json& dump, const char* dots, std::initializer_list<const char*> labels);
 }  // namespace
 
 std::string at(double t, const std::string& what) {
@@ -30,17 +40,22 @@ bool hasComponent(const nlohmann::json& node, const std::string& type) {
   return false;
 }
 
-const nlohmann::json* leftHandCollider(const nlohmann::json& dump) {
-  for (const auto& n : dump["nodes"])
-    if (startsWith(n["path"], kLeftMenu) && n["tag"] == "GameController") return &n;
-  return nullptr;
-}
+const nlohmann::json* leftHandCollider(const nlohmann::json& dump) { return handCollider(dump, kLeftMenu); }
+const nlohmann::json* rightHandCollider(const nlohmann::json& dump) { return handCollider(dump, kRightMenu); }
 
 const nlohmann::json* leftMenuDotLabelled(const nlohmann::json& dump, std::initializer_list<const char*> labels) {
+  return menuDotLabelled(dump, kLeftDots, labels);
+}
+const nlohmann::json* rightMenuDotLabelled(const nlohmann::json& dump, std::initializer_list<const char*> labels) {
+  return menuDotLabelled(dump, kRightDots, labels);
+}
+
+namespace {
+const nlohmann::json* menuDotLabelled(const nlohmann::json& dump, const char* dots, std::initializer_list<const char*> labels) {
   const auto& nodes = dump["nodes"];
   for (size_t i = 0; i < nodes.size(); ++i) {
     const auto& dot = nodes[i];
-    if (!startsWith(dot["path"], kLeftDots) || !hasComponent(dot, "MenuDot")) continue;
+    if (!startsWith(dot["path"], dots) || !hasComponent(dot, "MenuDot")) continue;
     const std::string prefix = dot["path"].get<std::string>() + "/";
     std::vector<std::string> nested;
     for (size_t j = i + 1; j < nodes.size() && startsWith(nodes[j]["path"], prefix); ++j) {
@@ -59,5 +74,7 @@ const nlohmann::json* leftMenuDotLabelled(const nlohmann::json& dump, std::initi
   }
   return nullptr;
 }
+
+}  // namespace
 
 }  // namespace fp::e2e

@@ -8,6 +8,7 @@
 #include "lessons/register_lesson_types.h"
 #include "lexicon/register_lexicon_types.h"
 #include "objects/register_object_types.h"
+#include "platform/anim/anim_types.h"
 #include "platform/core/registry.h"
 #include "platform/input/player_input.h"
 #include "platform/physics/physics.h"
@@ -28,6 +29,7 @@ void registerAllTypes(Registry& r) {
   registerInputTypes(r);
   registerPhysicsTypes(r);
   registerXrTypes(r);
+  registerAnimTypes(r);
   registerCourseUiTypes(r);
   registerFrameTypes(r);
   registerRigTypes(r);

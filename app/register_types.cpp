@@ -1,6 +1,7 @@
 #include "app/register_types.h"
 
 #include "aids/register_aid_types.h"
+#include "characters/register_animation_types.h"
 #include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
@@ -34,6 +35,7 @@ void registerAllTypes(Registry& r) {
   registerFrameTypes(r);
   registerRigTypes(r);
   registerLessonTypes(r);
+  registerAnimationCharacterTypes(r);
   registerObjectTypes(r);
   registerAidTypes(r);
   registerToolTypes(r);

@@ -9,6 +9,7 @@ void registerAnimTypes(Registry& r) {
   r.add<Animator>("Animator")
       .setting("controller", &Animator::controller)
       .setting("speed", &Animator::speed)
+      .setting("startState", &Animator::startState)
       .setting("OnAnimationEvent", &Animator::OnAnimationEvent)
       .op("SetTrigger", &Animator::SetTrigger)
       .op("ResetTrigger", &Animator::ResetTrigger)

@@ -64,6 +64,7 @@ bool Animator::loadJson(const nlohmann::json& j, const std::string& name) {
     player_ = std::make_unique<StateMachinePlayer>(std::move(asset));
     player_->speed = speed;
     partsBound_ = false;
+    played_ = false;
     return true;
   } catch (const AnimationAssetError& e) {
     log().warning("Animator on '" + (node() ? node()->path() : std::string("?")) + "': animation " + name +
@@ -116,6 +117,11 @@ void Animator::bindParts() {
 void Animator::update(float dt) {
   if (!player_) return;
   if (!partsBound_) bindParts();
+  if (!played_) {
+    played_ = true;
+    if (!startState.empty() && player_->asset().findState(startState)) player_->crossFade(*player_->asset().findState(startState), 0, this);
+    else if (!startState.empty()) log().warning("Animator on '" + node()->path() + "': no start state '" + startState + "'");
+  }
   player_->speed = speed < 0 ? 0 : speed;
   player_->update(dt, this);
   if (!player_) return;  // an event handler may have swapped the machine
@@ -235,6 +241,7 @@ void Animator::CrossFade(const std::string& state, float duration) {
     return;
   }
   if (!partsBound_) bindParts();
+  played_ = true;
   player_->crossFade(*s, duration, this);
 }
 

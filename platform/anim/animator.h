@@ -31,6 +31,7 @@ class Animator : public Component, public AnimationParameters, private StateMach
   // ---- settings
   AssetRef controller;  // "animation:<name>"
   float speed = 1;      // playback multiplier
+  std::string startState;  // empty: the machine's default state
 
   // Every clip event's operation name, after the node's components were called.
   Event<std::string> OnAnimationEvent;
@@ -90,6 +91,7 @@ class Animator : public Component, public AnimationParameters, private StateMach
 
   std::unique_ptr<StateMachinePlayer> player_;
   bool loadTried_ = false;
+  bool played_ = false;
   bool partsBound_ = false;
   std::vector<Part> parts_;
   std::vector<BoundBehaviour> behaviours_;

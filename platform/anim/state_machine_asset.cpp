@@ -125,7 +125,7 @@ size_t parameterOfType(const StateMachineAsset& a, const json& j, const std::str
 
 StateDef readState(const StateMachineAsset& a, const json& j, const std::string& at) {
   if (!j.is_object()) fail(at, "a state is an object");
-  onlyKeys(j, at, {"name", "clip", "blend", "speed", "speedParameter", "behaviours"});
+  onlyKeys(j, at, {"name", "clip", "blend", "speed", "speedParameter", "behaviours", "consumes"});
   StateDef s;
   const json* n = member(j, "name");
   if (!n || !n->is_string() || n->get<std::string>().empty()) fail(at + "/name", "a state needs a name");
@@ -165,6 +165,11 @@ StateDef readState(const StateMachineAsset& a, const json& j, const std::string&
       if (!(*b)[i].is_string()) fail(at + "/behaviours/" + std::to_string(i), "expected a type name");
       s.behaviours.push_back((*b)[i].get<std::string>());
     }
+  }
+  if (const json* c = member(j, "consumes")) {
+    if (!c->is_array()) fail(at + "/consumes", "consumes is a list of triggers");
+    for (size_t i = 0; i < c->size(); ++i)
+      s.consumes.push_back(parameterOfType(a, (*c)[i], at + "/consumes/" + std::to_string(i), ParameterType::Trigger, "a trigger"));
   }
   return s;
 }

@@ -19,7 +19,9 @@
 // Keys are [time, x, y, z]; position keys are offsets from the part's rest position,
 // rotation keys Euler degrees after its rest rotation, scale keys factors on its rest scale.
 // Conditions: {"parameter": trigger}, {"parameter": float, "greater"|"less": v},
-// {"parameter": bool, "equals": b}. "from": "*" is any state. Plain values, immutable once
+// {"parameter": bool, "equals": b}. "from": "*" is any state. A state's "consumes" lists
+// triggers it drops while it plays (a "walk" while walking), so they cannot wait and fire
+// later. Plain values, immutable once
 // parsed; shared by every animator that plays it.
 #pragma once
 
@@ -57,6 +59,7 @@ struct StateDef {
   float speed = 1;
   std::optional<size_t> speedParameter;   // float parameter multiplying the speed
   std::vector<std::string> behaviours;    // component type names attached to the state
+  std::vector<size_t> consumes;           // triggers dropped while the state plays
 };
 
 struct Condition {

@@ -102,6 +102,7 @@ bool StateMachinePlayer::conditionsHold(const TransitionDef& t) const {
 }
 
 void StateMachinePlayer::checkTransitions(StateMachineListener* l) {
+  for (size_t p : asset_->states[current_.state].consumes) values_[p] = 0;
   const TransitionDef* chosen = nullptr;
   for (int pass = 0; pass < 2 && !chosen; ++pass) {
     for (const auto& t : asset_->transitions) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/anim/anim_types.h"
@@ -179,6 +180,29 @@ TEST_F(AnimatorTest, MissingPartIsNamedOnceOthersStillMove) {
   w.step(25, 0.01);
   EXPECT_EQ(w.warnings("no part 'Tail'"), 1u);
   EXPECT_NEAR(body->localPosition().y, 1.05f, 1e-3);
+}
+
+}  // namespace
+}  // namespace fp::test
+
+namespace fp::test {
+namespace {
+
+TEST(AnimatorStart, StartsInTheNamedStateOrWarns) {
+  for (auto [start, expect, warn] : {std::tuple{"Sit", "Sit", 0u}, std::tuple{"Nowhere", "Idle", 1u}, std::tuple{"", "Idle", 0u}}) {
+    TestWorld w;
+    registerAnimTypes(w->registry());
+    Node* root = w->createNode("Figure");
+    w->createNode("Body", root);
+    auto a = std::make_shared<Animator>();
+    a->startState = start;
+    root->addComponent(a);
+    ASSERT_TRUE(a->loadJson(basicMachine(), "basic"));
+    w.step(1, 0.02);
+    EXPECT_EQ(a->currentStateName(), expect) << start;
+    EXPECT_FALSE(a->inTransition()) << start;
+    EXPECT_EQ(w.warnings("no start state"), warn) << start;
+  }
 }
 
 }  // namespace

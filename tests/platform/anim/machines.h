@@ -8,6 +8,7 @@ namespace fp::test {
 // Idle (loops 1 s), Walk (loops 0.5 s, speed from "speed"), Sit (once, 1 s), Wave (once).
 // Idle -Move-> Walk (0.2 s blend); Walk -Stop-> Idle; any -SitDown-> Sit (0.5 s);
 // Sit -StandUp-> Idle; Wave leaves for Idle at exit time 1; Idle -wave bool-> Wave.
+// Walk drops Move triggers.
 inline nlohmann::json basicMachine() {
   return nlohmann::json::parse(R"({
     "parameters": [
@@ -30,7 +31,7 @@ inline nlohmann::json basicMachine() {
     },
     "states": [
       {"name": "Idle", "clip": "idle"},
-      {"name": "Walk", "clip": "walk", "speedParameter": "speed"},
+      {"name": "Walk", "clip": "walk", "speedParameter": "speed", "consumes": ["Move"]},
       {"name": "Sit", "clip": "sit"},
       {"name": "Wave", "clip": "wave"},
       {"name": "Mixed", "blend": {"parameter": "mix", "clips": [["idle", 0], ["sit", 1]]}}

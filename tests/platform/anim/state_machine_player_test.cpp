@@ -75,6 +75,20 @@ TEST_F(Player, TakenTriggersAreConsumedOthersStay) {
   EXPECT_EQ(player.value(param("Stop")), 0);
 }
 
+TEST_F(Player, AStateDropsTheTriggersItConsumes) {
+  player.setValue(param("Move"), 1);
+  step(2);
+  ASSERT_EQ(state(), "Walk");
+  player.setValue(param("Move"), 1);  // walking already
+  step(1);
+  EXPECT_EQ(player.value(param("Move")), 0);
+  player.setValue(param("Stop"), 1);
+  step(2);
+  EXPECT_EQ(state(), "Idle");  // and stays: no old Move to walk off with
+  step(5);
+  EXPECT_EQ(state(), "Idle");
+}
+
 TEST_F(Player, AnyStateDoesNotRestartItsOwnTarget) {
   player.setValue(param("SitDown"), 1);
   step(1);

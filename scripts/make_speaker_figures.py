@@ -317,11 +317,11 @@ def flat(name, material, pos, size, rot=None, outline=0.0):
 
 
 def guide_rabbit_figure():
-    eye_near = pivot("LeftEyePosition", (0.19, 0.15, -0.03), flat("LeftEyeWhite", "Rabbit2DEyeWhite", (0, 0, 0), (0.085, 0.11), outline=0.012) + [
-        pivot("LeftEye", (0, 0, -0.006), flat("LeftPupil", "Rabbit2DPupil", (0, 0, 0), (0.05, 0.07))
+    eye_near = pivot("LeftEyePosition", (0.19, 0.15, -0.03), flat("LeftEyeWhite", "Rabbit2DEyeWhite", (0, 0, 0.006), (0.085, 0.11), outline=0.012) + [
+        pivot("LeftEye", (0, 0, 0), flat("LeftPupil", "Rabbit2DPupil", (0, 0, 0), (0.05, 0.07))
               + flat("LeftGlint", "Rabbit2DEyeWhite", (0.01, 0.015, -0.002), (0.016, 0.02)))])
-    eye_far = pivot("RightEyePosition", (0.06, 0.16, -0.025), flat("RightEyeWhite", "Rabbit2DEyeWhite", (0, 0, 0), (0.065, 0.095), outline=0.012) + [
-        pivot("RightEye", (0, 0, -0.006), flat("RightPupil", "Rabbit2DPupil", (0, 0, 0), (0.04, 0.06))
+    eye_far = pivot("RightEyePosition", (0.06, 0.16, -0.025), flat("RightEyeWhite", "Rabbit2DEyeWhite", (0, 0, 0.006), (0.065, 0.095), outline=0.012) + [
+        pivot("RightEye", (0, 0, 0), flat("RightPupil", "Rabbit2DPupil", (0, 0, 0), (0.04, 0.06))
               + flat("RightGlint", "Rabbit2DEyeWhite", (0.008, 0.013, -0.002), (0.013, 0.017)))])
     lashes = {"name": "Eyelashes", "active": False, "position": [0, 0, -0.045], "children":
               flat("LidLeft", "Rabbit2DGrey", (0.19, 0.15, 0), (0.1, 0.125), outline=0.012)

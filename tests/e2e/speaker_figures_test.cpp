@@ -62,7 +62,7 @@ TEST(SpeakerFigures, FoxWalksBesideTheFlatRabbit) {
       const Color p = a->pixel(x, y), q = b->pixel(x, y);
       if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.2f) ++moved;
     }
-  EXPECT_GT(moved, 50);  // the legs swung
+  EXPECT_GT(moved, 1500);  // the legs swung (standing idle moves a few hundred pixels)
   auto dump = r.readJson("dump.json");
   ASSERT_TRUE(dump);
   const auto* fox = findNode(*dump, "Fox");

@@ -3,7 +3,8 @@
 // The setting `controller` names the machine ("animation:FoxSpeaker" is
 // content/animations/FoxSpeaker.json); it is read when the component is created. Parts are
 // found by their paths below this node the first time the machine plays, and their pose
-// then is their rest pose: clips move them by offsets from it. Each frame the machine
+// then is their rest pose: clips move them by offsets from it. `startState` names the
+// state to begin in instead of the machine's default. Each frame the machine
 // advances and the parts get their pose; clip events call the operation of that name
 // (one without arguments) on every component of this node that offers it, then fire
 // OnAnimationEvent. A file that cannot be read or is wrong is logged with its path and the

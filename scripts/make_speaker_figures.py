@@ -182,7 +182,7 @@ def speaker_machine(p, hop):
             {B + "/LegFrontLeft": rot((0, 0, 0, 0), (0.2, -25, 0, 0), (0.4, 0, 0, 0))},
             {B + "/LegBackRight": rot((0, 0, 0, 0), (0.3, -25, 0, 0), (0.5, 0, 0, 0))},
             {B + "/Tail": rot((0, 0, 0, 0), (0.35, 0, -20 * sign, 0), (0.7, 0, 0, 0))}),
-            loop=False, events=[ev(0.7, "TurnFinished"), ev(0.7, "AnimationFinished")])
+            loop=False, events=[ev(0.0, "Started"), ev(0.7, "Finished"), ev(0.7, "AnimationFinished")])
 
     talk = clip(1.2, merge(
         {H: rot((0, 0, 0, 0), (0.3, -7, 4, 0), (0.6, 3, 0, 0), (0.9, -6, -4, 0), (1.2, 0, 0, 0))},
@@ -226,11 +226,11 @@ def speaker_machine(p, hop):
         return out
 
     sit_down = clip(0.8, pose_tracks(0, 0.8, True), loop=False,
-                    events=[ev(0.0, "SetIsStandingFalse"), ev(0.8, "SetIsSittingTrue"), ev(0.8, "AnimationFinished")])
+                    events=[ev(0.0, "Started"), ev(0.8, "Finished"), ev(0.8, "AnimationFinished")])
     sit = clip(2.4, merge(hold_tracks(2.4), {B + "/BodyShape": {"scale": keys((0, 1, 1, 1), (1.2, 1.03, 1.03, 1.01), (2.4, 1, 1, 1))}},
                           {H + "/EarLeft": rot((0, 0, 0, 0), (1.7, 0, 0, 0), (1.8, 0, 0, -15), (1.9, 0, 0, 0), (2.4, 0, 0, 0))}))
     stand_up = clip(0.6, pose_tracks(0, 0.6, False), loop=False,
-                    events=[ev(0.0, "SetIsSittingFalse"), ev(0.6, "SetIsStandingTrue"), ev(0.6, "AnimationFinished")])
+                    events=[ev(0.0, "Started"), ev(0.6, "Finished"), ev(0.6, "AnimationFinished")])
 
     triggers = ["_idle", "walk", "moving", "stop", "talk", "turnLeft", "turnRight", "sit", "standUp"]
     params = [{"name": t, "type": "trigger"} for t in triggers]

@@ -56,6 +56,11 @@ TEST_F(Speakers, EveryStateOfEveryFigurePlaysOnPartsThatExist) {
     EXPECT_EQ(w.warnings("no part"), 0u) << name;
     EXPECT_EQ(w.warnings("behaviour"), 0u) << name;
     EXPECT_EQ(w.warnings("refused"), 0u) << name;
+    // The 3D speakers carry the components their clips' events call; the flat rabbit's
+    // go to its character, which is not on the template.
+    if (std::string(name) != "GuideRabbit2D") {
+      EXPECT_EQ(w.warnings("animation event"), 0u) << name;
+    }
     w->destroy(n);
     w.step(1);
   }

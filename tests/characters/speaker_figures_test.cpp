@@ -25,14 +25,15 @@ class Speakers : public ::testing::Test {
     registerAnimTypes(w->registry());
     registerAnimationCharacterTypes(w->registry());
   }
-  Node* make(const std::string& name) {
+  // With `listen`, the clip events are recorded (a listener also keeps unhandled events quiet).
+  Node* make(const std::string& name, bool listen = true) {
     std::string err;
     auto t = w->assets().templateFile(name, &err);
     EXPECT_TRUE(t) << name << ": " << err;
     if (!t) return nullptr;
     Node* n = w->instantiate(*t);
     EXPECT_NE(n, nullptr) << name;
-    if (auto* a = n ? n->getComponent<Animator>() : nullptr)
+    if (auto* a = n && listen ? n->getComponent<Animator>() : nullptr)
       a->OnAnimationEvent.addListener([this](std::string op) { events.push_back(op); });
     return n;
   }
@@ -40,7 +41,7 @@ class Speakers : public ::testing::Test {
 
 TEST_F(Speakers, EveryStateOfEveryFigurePlaysOnPartsThatExist) {
   for (const char* name : {"SpeakerFox", "SpeakerRabbit", "GuideRabbit2D"}) {
-    Node* n = make(name);
+    Node* n = make(name, false);
     ASSERT_NE(n, nullptr);
     auto* a = n->getComponent<Animator>();
     ASSERT_NE(a, nullptr) << name;

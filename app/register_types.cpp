@@ -1,6 +1,7 @@
 #include "app/register_types.h"
 
 #include "aids/register_aid_types.h"
+#include "characters/register_animation_types.h"
 #include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
@@ -8,6 +9,7 @@
 #include "lessons/register_lesson_types.h"
 #include "lexicon/register_lexicon_types.h"
 #include "objects/register_object_types.h"
+#include "platform/anim/anim_types.h"
 #include "platform/core/registry.h"
 #include "platform/input/player_input.h"
 #include "platform/physics/physics.h"
@@ -28,10 +30,12 @@ void registerAllTypes(Registry& r) {
   registerInputTypes(r);
   registerPhysicsTypes(r);
   registerXrTypes(r);
+  registerAnimTypes(r);
   registerCourseUiTypes(r);
   registerFrameTypes(r);
   registerRigTypes(r);
   registerLessonTypes(r);
+  registerAnimationCharacterTypes(r);
   registerObjectTypes(r);
   registerAidTypes(r);
   registerToolTypes(r);

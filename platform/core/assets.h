@@ -2,7 +2,7 @@
 // templates loaded from it once and cached.
 //
 // Templates live in content/templates/<name>.json; each is one node (with children).
-// Other asset kinds (materials, meshes, textures, audio, fonts) are named in settings
+// Other asset kinds (materials, meshes, textures, audio, fonts, animations) are named in settings
 // as AssetRef and resolved by the subsystem that uses them. Main thread only.
 #pragma once
 

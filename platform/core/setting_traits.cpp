@@ -141,7 +141,7 @@ void SettingTraits<AssetRef>::read(AssetRef& v, const nlohmann::json& j, LoadCon
   const auto colon = s.find(':');
   if (colon == std::string::npos || colon == 0) throw SettingError("expected \"kind:name\", got '" + s + "'");
   const std::string kind = s.substr(0, colon);
-  static constexpr std::string_view kinds[] = {"material", "mesh", "texture", "audio", "font"};
+  static constexpr std::string_view kinds[] = {"material", "mesh", "texture", "audio", "font", "animation"};
   bool known = false;
   for (auto k : kinds) known = known || k == kind;
   if (!known) throw SettingError("unknown asset kind '" + kind + "'");

@@ -8,6 +8,7 @@
 #include "lessons/register_lesson_types.h"
 #include "lexicon/register_lexicon_types.h"
 #include "objects/register_object_types.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/input/player_input.h"
 #include "platform/physics/physics.h"
@@ -24,6 +25,7 @@ namespace fp::app {
 void registerAllTypes(Registry& r) {
   registerCourseTypes(r);
   registerRenderTypes(r);
+  registerAudioTypes(r);
   registerUiTypes(r);
   registerInputTypes(r);
   registerPhysicsTypes(r);

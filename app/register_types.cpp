@@ -1,6 +1,7 @@
 #include "app/register_types.h"
 
 #include "aids/register_aid_types.h"
+#include "characters/register_motion_types.h"
 #include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
@@ -35,6 +36,7 @@ void registerAllTypes(Registry& r) {
   registerRigTypes(r);
   registerLessonTypes(r);
   registerObjectTypes(r);
+  registerMotionTypes(r);
   registerAidTypes(r);
   registerToolTypes(r);
   registerWebstoreTypes(r);

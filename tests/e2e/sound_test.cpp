@@ -58,8 +58,9 @@ TEST(Sound, WithoutADeviceTheRunIsSilentAndQuiet) {
   if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else unsetenv("SDL_AUDIODRIVER");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
-  EXPECT_EQ(run.result.output.find("ound"), std::string::npos) << "nothing about sound on the console:\n"
-                                                                << run.result.output;
+  for (const char* word : {"Sound", "sound", "ALSA", "audio"})
+    EXPECT_EQ(run.result.output.find(word), std::string::npos) << "nothing about sound on the console:\n"
+                                                               << run.result.output;
   EXPECT_FALSE(run.dump["audio"]["device"].get<bool>());
   EXPECT_TRUE(logHas(run.dump, "No sound"));
   EXPECT_EQ(run.dump["audio"]["clipSamples"].get<long>(), 0);

@@ -12,6 +12,7 @@
 #include "course/types.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
+#include "platform/audio/audio_service.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/prefs.h"
@@ -130,6 +131,7 @@ int runProgram(const Options& o) {
   auto& render = world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)));
   render.preferLightTagged(std::string(tags::MainLight));
   ui.connectRenderer();
+  world.addService(std::make_unique<AudioService>(world));  // silent when no device opens
   connectScenePointer(world);  // pointers that hit no UI go on into the scene
 
   // Process-wide values exist before the first scene. The headset needs a runtime, or the

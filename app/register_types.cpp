@@ -2,6 +2,7 @@
 
 #include "aids/register_aid_types.h"
 #include "characters/register_animation_types.h"
+#include "characters/register_motion_types.h"
 #include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
@@ -10,6 +11,7 @@
 #include "lexicon/register_lexicon_types.h"
 #include "objects/register_object_types.h"
 #include "platform/anim/anim_types.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/input/player_input.h"
 #include "platform/physics/physics.h"
@@ -26,6 +28,7 @@ namespace fp::app {
 void registerAllTypes(Registry& r) {
   registerCourseTypes(r);
   registerRenderTypes(r);
+  registerAudioTypes(r);
   registerUiTypes(r);
   registerInputTypes(r);
   registerPhysicsTypes(r);
@@ -37,6 +40,7 @@ void registerAllTypes(Registry& r) {
   registerLessonTypes(r);
   registerAnimationCharacterTypes(r);
   registerObjectTypes(r);
+  registerMotionTypes(r);
   registerAidTypes(r);
   registerToolTypes(r);
   registerWebstoreTypes(r);

@@ -22,6 +22,7 @@
 #include "lessons/point_of_interest.h"
 #include "lexicon/register_lexicon_types.h"
 #include "objects/register_object_types.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/source_dir.h"
@@ -61,6 +62,7 @@ class LessonIntroGaze : public ::testing::Test {
     GlobalVariables::isXR = mode == MyDeviceType::XR;
     Registry& r = tw->registry();
     registerRenderTypes(r);
+    registerAudioTypes(r);  // the rigs carry sound sources
     registerUiTypes(r);
     registerInputTypes(r);
     registerLessonTestTypes(r);

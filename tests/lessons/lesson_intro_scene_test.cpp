@@ -19,6 +19,7 @@
 #include "lessons/lesson_text.h"
 #include "lessons/task_pointer.h"
 #include "objects/register_object_types.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
@@ -54,6 +55,7 @@ class LessonIntroScene : public ::testing::Test {
     GlobalVariables::deviceType = mode;
     GlobalVariables::isXR = mode == MyDeviceType::XR;
     registerRenderTypes(tw->registry());
+    registerAudioTypes(tw->registry());  // the rigs carry sound sources
     registerUiTypes(tw->registry());
     registerInputTypes(tw->registry());
     registerLessonTestTypes(tw->registry());

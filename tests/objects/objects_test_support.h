@@ -20,6 +20,7 @@
 #include "objects/register_object_types.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/input/input_service.h"
@@ -92,6 +93,7 @@ struct ObjectsWorld {
     auto& r = tw->registry();
     registerCourseTypes(r);
     registerRenderTypes(r);
+    registerAudioTypes(r);  // the rigs carry sound sources
     registerPhysicsTypes(r);
     registerUiTypes(r);
     registerInputTypes(r);

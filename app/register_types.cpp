@@ -10,6 +10,7 @@
 #include "objects/register_object_types.h"
 #include "platform/core/registry.h"
 #include "platform/input/player_input.h"
+#include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/register_ui_types.h"
@@ -27,6 +28,7 @@ void registerAllTypes(Registry& r) {
   registerUiTypes(r);
   registerInputTypes(r);
   registerPhysicsTypes(r);
+  registerNavTypes(r);
   registerXrTypes(r);
   registerCourseUiTypes(r);
   registerFrameTypes(r);

@@ -114,8 +114,19 @@ NavBakeResult bakeNavMesh(const NavGeometry& g, const NavBakeSettings& s) {
   };
   if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("the heightfield");
-  if (!rcRasterizeTriangles(&ctx, g.vertices.data(), nv, g.triangles.data(), areas.data(), nt, *hf,
-                            cfg.walkableClimb))
+  // Ground first, merging steps up to the climb; then obstacles with no merging, so that
+  // a low one standing on the ground does not take on the ground's walkable top.
+  std::vector<int> groundTris, obstacleTris;
+  std::vector<unsigned char> groundAreas, obstacleAreas;
+  for (int t = 0; t < nt; ++t) {
+    auto& tris = g.obstacle[size_t(t)] ? obstacleTris : groundTris;
+    tris.insert(tris.end(), g.triangles.begin() + 3 * t, g.triangles.begin() + 3 * t + 3);
+    (g.obstacle[size_t(t)] ? obstacleAreas : groundAreas).push_back(areas[size_t(t)]);
+  }
+  if (!rcRasterizeTriangles(&ctx, g.vertices.data(), nv, groundTris.data(), groundAreas.data(),
+                            int(groundAreas.size()), *hf, cfg.walkableClimb) ||
+      !rcRasterizeTriangles(&ctx, g.vertices.data(), nv, obstacleTris.data(), obstacleAreas.data(),
+                            int(obstacleAreas.size()), *hf, 0))
     return fail("rasterising");
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);

@@ -30,17 +30,22 @@ bool segmentCrossesBox(const Vec3& a, const Vec3& b, const Vec3& mn, const Vec3&
 }
 
 // A wall-like box stands between start and destination: the walk goes round it, never
-// enters its collider, and ends within the stopping distance.
+// enters its collider, and ends within the stopping distance. A kerb low enough to step
+// onto is on the obstacle layer, so it is walked round too.
 TEST_F(WalkTest, WalkGoesAroundAnObstacleAndStopsWithinTheStoppingDistance) {
-  for (float stopping : {0.0f, 0.75f}) {
-    SCOPED_TRACE(stopping);
+  struct Case {
+    float stopping, wallHeight;
+  };
+  for (const Case c : {Case{0, 2}, Case{0.75f, 2}, Case{0, 0.3f}}) {
+    const float stopping = c.stopping;
+    SCOPED_TRACE(testing::Message() << "stopping " << stopping << ", height " << c.wallHeight);
     TestWorld fresh;
     std::swap(w, fresh);
     w->addService(std::make_unique<Physics>(w.world()));
     registerPhysicsTypes(w->registry());
     registerNavTypes(w->registry());
     ground({0, 0, 0}, 20, 20);
-    const Vec3 boxMin(-3, 0, -0.5f), boxMax(3, 2, 0.5f);
+    const Vec3 boxMin(-3, 0, -0.5f), boxMax(3, c.wallHeight, 0.5f);
     box("Wall", (boxMin + boxMax) * 0.5f, boxMax - boxMin, kObstacleLayer);
     NavMeshSurface* s = surface();
     NavMeshAgent* a = agent("Walker", {0.2f, 0, -5}, stopping);

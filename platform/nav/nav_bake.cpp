@@ -170,6 +170,11 @@ NavBakeResult bakeNavMesh(const NavGeometry& g, const NavBakeSettings& s) {
   p.walkableClimb = s.agentClimb;
   rcVcopy(p.bmin, pmesh->bmin);
   rcVcopy(p.bmax, pmesh->bmax);
+  // Recast lays its polygons one cell height above the ground they stand for; lowered
+  // again, walkers stand on the ground rather than hover above it.
+  p.bmin[1] -= cfg.ch;
+  p.bmax[1] -= cfg.ch;
+  for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[3 * i + 1] -= cfg.ch;
   p.cs = cfg.cs;
   p.ch = cfg.ch;
   p.buildBvTree = true;

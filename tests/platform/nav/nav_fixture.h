@@ -19,7 +19,7 @@ namespace fp::test {
 
 inline constexpr int kObstacleLayer = 9;
 
-// Distance on the ground plane: the mesh lies up to a cell height above the ground.
+// Distance on the ground plane (heights are checked apart where they matter).
 inline float flatDistance(const Vec3& a, const Vec3& b) { return glm::distance(Vec2(a.x, a.z), Vec2(b.x, b.z)); }
 
 class NavTest : public ::testing::Test {

@@ -101,13 +101,16 @@ void BM_TwentyAgentsWalkingFrame(benchmark::State& state) {
     agents.push_back(a);
   }
   world.runFrame(0.02f);
+  int walking = 0;
   auto send = [&] {
+    walking = 0;
     for (auto* a : agents) {
       const Vec3 p = a->node()->position();
-      a->setDestination({p.x > 0 ? -17.0f : 17.0f, 0, -p.z});
+      walking += a->setDestination({p.x > 0 ? -17.0f : 17.0f, 0, -p.z});
     }
   };
   send();
+  if (walking != int(agents.size())) std::abort();
   for (auto _ : state) {
     world.runFrame(0.0166f);
     state.PauseTiming();
@@ -116,6 +119,7 @@ void BM_TwentyAgentsWalkingFrame(benchmark::State& state) {
     if (all) send();
     state.ResumeTiming();
   }
+  state.counters["walking"] = walking;
 }
 BENCHMARK(BM_TwentyAgentsWalkingFrame)->Unit(benchmark::kMicrosecond);
 

@@ -18,6 +18,7 @@
 #include "platform/core/prefs.h"
 #include "platform/core/world.h"
 #include "platform/input/input_service.h"
+#include "platform/nav/nav_mesh_cache.h"
 #include "platform/net/http_client.h"
 #include "platform/physics/physics.h"
 #include "platform/render/gl_renderer.h"
@@ -127,6 +128,7 @@ int runProgram(const Options& o) {
   UiSystem& ui = installUi(world);
   bridge.connectUi(ui, *world.service<UiEventSystem>());
   world.addService(std::make_unique<Physics>(world)).setMeshSource(renderMeshSource());  // colliders fit what is drawn
+  world.addService(std::make_unique<NavMeshCache>(dataDir / "cache"));  // baked navigation meshes
   bool windowed = false;
   auto& render = world.addService(std::make_unique<RenderService>(world, makeRenderer(o, world.log(), windowed)));
   render.preferLightTagged(std::string(tags::MainLight));

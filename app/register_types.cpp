@@ -14,6 +14,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/input/player_input.h"
+#include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/register_ui_types.h"
@@ -32,6 +33,7 @@ void registerAllTypes(Registry& r) {
   registerUiTypes(r);
   registerInputTypes(r);
   registerPhysicsTypes(r);
+  registerNavTypes(r);
   registerXrTypes(r);
   registerAnimTypes(r);
   registerCourseUiTypes(r);

@@ -28,6 +28,7 @@
 #include "platform/core/source_dir.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
+#include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_types.h"
@@ -69,6 +70,7 @@ class LessonIntroGaze : public ::testing::Test {
     registerCourseUiTypes(r);
     registerRigTypes(r);
     registerPhysicsTypes(r);
+    registerNavTypes(r);  // the avenue's walkable ground
     registerXrTypes(r);
     registerObjectTypes(r);
     registerAidTypes(r);

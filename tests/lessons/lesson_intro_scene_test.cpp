@@ -23,6 +23,7 @@
 #include "platform/core/registry.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
+#include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
@@ -63,6 +64,7 @@ class LessonIntroScene : public ::testing::Test {
     registerRigTypes(tw->registry());
     // The placed objects between the tree rows.
     registerPhysicsTypes(tw->registry());
+    registerNavTypes(tw->registry());  // the avenue's walkable ground
     registerXrTypes(tw->registry());
     registerObjectTypes(tw->registry());
     registerAidTypes(tw->registry());

@@ -1,6 +1,7 @@
 #include "app/register_types.h"
 
 #include "aids/register_aid_types.h"
+#include "characters/register_character_types.h"
 #include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
 #include "frame/register_rig_types.h"
@@ -32,6 +33,7 @@ void registerAllTypes(Registry& r) {
   registerFrameTypes(r);
   registerRigTypes(r);
   registerLessonTypes(r);
+  registerCharacterTypes(r);
   registerObjectTypes(r);
   registerAidTypes(r);
   registerToolTypes(r);

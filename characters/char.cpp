@@ -11,6 +11,7 @@
 namespace fp {
 
 void Char::Init() {
+  initDone_ = true;
   if (node()) targetPosition = node()->position();
 }
 
@@ -20,6 +21,7 @@ void Char::MoveTo(Ref<Node> target) {
     log().warning(std::string(typeName()) + " on '" + (node() ? node()->name() : "") + "': MoveTo without a target");
     return;
   }
+  ensureInit();
   if (targetTransform.get() == t) {
     // Walking there already: that walk reports the arrival.
     if (!directWalkRunning()) OnCharacterTargetReached.invoke();

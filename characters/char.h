@@ -77,7 +77,12 @@ class Char : public Component, public Speaker {
   void dumpState(nlohmann::json& out) const override;
 
  protected:
-  void onStart() override { Init(); }
+  void onStart() override { ensureInit(); }
+  // A walk asked for before the first frame (a lesson starting in the same frame) finds
+  // the character set up already.
+  void ensureInit() {
+    if (!initDone_) Init();
+  }
   // Timed tasks end with the node's activity; so does the walk.
   void onDisable() override { stopDirectWalk(); }
   // Starts the direct walk task, ending one that still runs.
@@ -88,6 +93,7 @@ class Char : public Component, public Speaker {
 
  private:
   uint64_t walkTask_ = 0;
+  bool initDone_ = false;
 };
 
 }  // namespace fp

@@ -147,6 +147,7 @@ void Char2D::MoveTo(Ref<Node> target) {
     log().warning("Char2D '" + node()->name() + "': MoveTo without a target");
     return;
   }
+  ensureInit();
   targetPosition = t->position();
   targetTransform = target;
   OnMovementStarted.invoke();

@@ -41,6 +41,9 @@ void Char3D::Init() {
         break;
       }
   useNavMeshAgent = static_cast<bool>(navMeshAgent);
+  // A figure standing at its start has arrived and faces its way: the per-frame check
+  // would otherwise report an arrival nobody asked for.
+  if (targetReached && !isMoving && !rotating) isLookingInRightDirection = true;
   connectedAnimation_.clear();
   // Entries without a partner stay unconnected.
   for (size_t i = 0; i < triggerAnimation.size() && i < triggeredAnimation.size(); ++i)
@@ -53,6 +56,7 @@ void Char3D::MoveTo(Ref<Node> target) {
     log().warning("Char3D '" + node()->name() + "': MoveTo without a target");
     return;
   }
+  ensureInit();
   if (useNavMeshAgent)
     if (auto* wp = t->getComponent<WayPoint>()) LookingActive = wp->LookAt;
   if (targetTransform.get() == t) {

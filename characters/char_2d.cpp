@@ -251,11 +251,10 @@ void Char2D::update(float dt) {
   if (blinkingEyePossible && !EyeClosed && random01() < blinkPossibility * dt) startTask(blink());
   if (isRunning_)
     if (AnimationParameters* a = characterAnimator.get()) {
-      // A kinematic body is moved through its node, so its own velocity stays zero.
+      // A kinematic body reports the speed its node is moved at; a dynamic one is
+      // measured by how far its node went since the last frame.
       Rigidbody* b = CharactersRigigbody.get();
-      float speed = 0;
-      if (b && !b->isKinematic) speed = glm::length(b->velocity());
-      else if (dt > 0) speed = movedSinceLastFrame_ / dt;
+      const float speed = b && b->isKinematic ? glm::length(b->velocity()) : movedSinceLastFrame_;
       a->setFloat(moveAnimationSpeed, speed * AnimationMovementSpeedFactor);
     }
 }

@@ -211,8 +211,8 @@ TEST(Char2DWalk, AKinematicWalkKeepsItsSpeedUntilOneUnitAwayThenSlowsDown) {
   EXPECT_EQ(r.reached, 0);
 }
 
-// The body of a kinematic figure is moved through its node and reads no velocity: the
-// run animation follows how fast the node moves.
+// A kinematic body follows its node and reports the node's speed: the run animation
+// follows it.
 TEST(Char2DWalk, TheRunAnimationFollowsTheWalkingSpeed) {
   Rabbit r({.learner = false});
   r.c->AnimationMovementSpeedFactor = 2;

@@ -13,9 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-json walkingStep() {
+json walkingStep(const std::string& line = "Hier sieht man den Fluchtpunkt.") {
   json dialogue = {{"title", "Komm mit"},
-                   {"sentences", {{{"sentence", "Hier sieht man den Fluchtpunkt."}, {"button", "GoOn"}}}},
+                   {"sentences", {{{"sentence", line}, {"button", "GoOn"}}}},
                    {"Character", "#fox/Char3D"},
                    {"waitUntilPositionReached", true},
                    {"OnDialogStart", {{{"target", "#fox/Char3D"}, {"op", "MoveTo"}, {"arg", "#wp"}}}}};
@@ -73,7 +73,7 @@ TEST(SpeakerStep, ThePresenterWaitsUntilTheSpeakerHasArrivedAndTurned) {
 }
 
 TEST(SpeakerStep, ASpeakerAlreadyAtItsTargetLetsTheStepGoOnAtOnce) {
-  json steps = json::array({walkingStep(), walkingStep()});
+  json steps = json::array({walkingStep(), walkingStep("Und weiter.")});
   steps[1]["id"] = "S1";
   steps[1]["name"] = "S1";
   LessonHarness h(steps, options(false));
@@ -82,7 +82,8 @@ TEST(SpeakerStep, ASpeakerAlreadyAtItsTargetLetsTheStepGoOnAtOnce) {
   ASSERT_EQ(h.text(), "Hier sieht man den Fluchtpunkt.");
   ASSERT_TRUE(h.click());  // to the second step: the fox is asked for the waypoint it stands at
   h.step(3);
-  EXPECT_NE(h.text(), "") << "the second step did not wait for ever";
+  h.finishTyping();
+  EXPECT_EQ(h.text(), "Und weiter.") << "the second step did not wait for ever";
   EXPECT_EQ(h.lesson->Index, 1);
 }
 

@@ -313,16 +313,25 @@ TEST(Char2DControl, TheThumbstickSteersTheFigure) {
   EXPECT_NEAR(r.c->movementVector.x, 0.6f, 0.1f);
 }
 
-TEST(Char2DControl, OnTheDesktopWasdSteersAndBackspaceGivesControlBack) {
+TEST(Char2DControl, OnTheDesktopTheArrowsSteer) {
   Rabbit r({.facingLeft = false, .input = true});
-  r.input->simulated().key(Key::D, true);
+  r.input->simulated().key(Key::RightArrow, true);
   r.tw.step(2);
   EXPECT_EQ(r.anim->count("TurnToLeft"), 1u);
   EXPECT_EQ(r.c->movementVector, Vec3(1, 0, 0));
-  r.input->simulated().key(Key::D, false);
-  r.input->simulated().key(Key::Backspace, true);
+  r.input->simulated().key(Key::RightArrow, false);
+  r.input->simulated().tap(Key::J);
+  r.tw.step(2);
+  EXPECT_EQ(r.anim->count("Jump"), 1u);
+}
+
+TEST(Char2DControl, TheLeftPrimaryButtonGivesControlBack) {
+  Rabbit r({.input = true});
+  r.input->simulated().press(XrHand::Left, XrControl::Primary, true);
   r.tw.step(2);
   EXPECT_FALSE(r.c->playerCanControlCharacter);
+  auto asset = resolveInputAsset(r.tw.world(), {"MyXRI Input Actions"});
+  EXPECT_TRUE(asset->findActionMap("XRI LeftHand")->enabled()) << "the hands have the rig back";
 }
 
 TEST(Char2DForwarders, AnimationEventsReachTheRabbit) {

@@ -2,6 +2,7 @@
 
 #include "aids/register_aid_types.h"
 #include "characters/register_animation_types.h"
+#include "characters/register_character_types.h"
 #include "characters/register_motion_types.h"
 #include "course/register_course_types.h"
 #include "frame/register_frame_types.h"
@@ -41,6 +42,7 @@ void registerAllTypes(Registry& r) {
   registerRigTypes(r);
   registerLessonTypes(r);
   registerAnimationCharacterTypes(r);
+  registerCharacterTypes(r);
   registerObjectTypes(r);
   registerMotionTypes(r);
   registerAidTypes(r);

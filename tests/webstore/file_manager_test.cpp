@@ -158,9 +158,11 @@ TEST(FileManager, FailuresChangeNothingAndLeaveAClearLogLine) {
     EXPECT_TRUE(w.fm->issaving);
     ASSERT_TRUE(w.runUntil([&] { return !w.fm->issaving; })) << "issaving stuck";
     EXPECT_TRUE(w.logHas("save to " + w.fm->postURL + " failed"));
-    // Loads work again afterwards: the flag does not keep them out.
+    // Loads work again afterwards: the flag does not keep them out. (The load itself may be
+    // answered before LadeText returns, so what is checked is that it was not refused.)
+    const size_t dropped = w.tw.log().count("load dropped while a save is under way");
     w.fm->LadeText();
-    EXPECT_TRUE(w.fm->loadPending());
+    EXPECT_EQ(w.tw.log().count("load dropped while a save is under way"), dropped);
     store.release();
   }
 }

@@ -3,6 +3,7 @@
 #include "tools/add_offhand_tool.h"
 #include "tools/color_pencil_tool.h"
 #include "tools/color_tool.h"
+#include "tools/desktop_tool_host.h"
 #include "tools/digital_tool.h"
 #include "tools/draw_tool.h"
 #include "tools/palette_tool.h"
@@ -15,6 +16,7 @@ void registerToolTypes(Registry& r) {
   registerDrawTool(r);
   registerAddOffhandTool(r);
   registerToolHandler(r);
+  registerDesktopToolHost(r);
   registerPaletteTool(r);
   registerColorPencilTool(r);
   registerColorTool(r);

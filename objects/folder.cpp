@@ -55,7 +55,7 @@ ToolHost* hostFor(const InteractionEvent& e, Inventory* inv) {
     if (auto* h = n->getComponent<ToolHost>()) return h;
     return n->getComponentInChildren<ToolHost>(true);
   }
-  return inv ? dynamic_cast<ToolHost*>(inv->desktopToolHost.get()) : nullptr;
+  return inv ? inv->pointerToolHost() : nullptr;
 }
 
 }  // namespace
@@ -116,6 +116,7 @@ void Folder::Init(const TemplateRef& t, Inventory* owner) {
   }
   if (UiText* text = ToolsName.get()) text->SetText(hasTool ? toolName : std::string(t->name));
   copy->setLocalPosition(offset);
+  copy->setLocalScale(copy->localScale() * (hasTool ? toolScale : objectScale));
   Startsize = copy->localScale();
   paint(DefaultColor, DefaultColorBG, FolderMaterialUnselected);
   if (Collider* c = myCollider.get()) c->setEnabled(true);
@@ -216,6 +217,8 @@ void registerFolder(Registry& r) {
   r.add<Folder>("Folder")
       .setting("Prefab", &Folder::Prefab)
       .setting("offset", &Folder::offset)
+      .setting("objectScale", &Folder::objectScale)
+      .setting("toolScale", &Folder::toolScale)
       .setting("hoveringsizemax", &Folder::hoveringsizemax)
       .setting("hoveringspeed", &Folder::hoveringspeed)
       .setting("ToolsName", &Folder::ToolsName)

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "course/tool_host.h"
 #include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
 #include "objects/folder.h"
@@ -49,7 +50,7 @@ void Inventory::resolveNames() {
     if (t) {
       Prefabs.push_back(std::move(t));
     } else if (told.insert(name).second) {
-      log().warning("Inventory: no template '" + name + "'; its folder is left out");
+      log().info("Inventory: no template '" + name + "'; its folder is left out");
     }
   }
 }
@@ -89,10 +90,10 @@ void Inventory::placeRoot(Vec3& position, Quat& rotation) {
   if (!cam && render) cam = render->mainCamera();
   const float yaw = cam && cam->node() ? eulerFromQuat(cam->node()->rotation()).y : 0.f;
   rotation = quatFromEuler({0, yaw, 0});
+  // At the eye: the rig's origin is on the floor in the headset, and the desktop camera
+  // moves away from its rig.
   Vec3 anchor{0, 0, 0};
-  const bool headset = r ? r->deviceType == MyDeviceType::XR : true;
-  if (headset && XRig) anchor = XRig->position();
-  else if (cam && cam->node()) anchor = cam->node()->position();
+  if (cam && cam->node()) anchor = cam->node()->position();
   else if (XRig) anchor = XRig->position();
   position = anchor + rotation * inventoryOffsetFromXRig;
 }
@@ -120,6 +121,8 @@ void Inventory::UpdateInventory() {
       if (parent) folder->setParent(parent, true);
       InventoryItems.push_back(folder->ref());
       const size_t k = static_cast<size_t>(i + j * sizeX);
+      // Named by what it offers, so a script or a test can point at it.
+      folder->setName(k < Prefabs.size() && Prefabs[k] ? "Folder " + Prefabs[k]->name : "Folder " + std::to_string(k));
       if (k < Prefabs.size())
         if (auto* f = folder->getComponent<Folder>()) f->Init(Prefabs[k], this);
     }
@@ -136,10 +139,19 @@ void Inventory::DeleteInventory() {
 
 void Inventory::AddItemToInventory(const TemplateRef& t) {
   if (!t) {
-    log().warning("Inventory: no template to add");
+    log().info("Inventory: no template to add");
     return;
   }
   Prefabs.push_back(t);
+}
+
+ToolHost* Inventory::pointerToolHost() {
+  if (!desktopToolHost)
+    if (RigManager* r = rig())
+      if (Node* desk = r->DesktopRig.get())
+        if (auto* h = desk->getComponentInChildren<ToolHost>(true))
+          if (auto* c = dynamic_cast<Component*>(h)) desktopToolHost = c->ref();
+  return dynamic_cast<ToolHost*>(desktopToolHost.get());
 }
 
 Node* Inventory::activeFolder() const {

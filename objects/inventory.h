@@ -1,7 +1,6 @@
 // Inventory: a grid of folders that opens in front of the learner and offers the tools
 // and solids that can be taken. Each opening rebuilds the grid where the learner looks:
-// a pure turn to the camera's heading, placed at the rig (in the headset) or at the
-// camera (desktop and touch, whose camera moves away from its rig) plus
+// a pure turn to the camera's heading, placed at the camera (the eye) plus
 // inventoryOffsetFromXRig in that turned frame; templates fill it row by row.
 //
 // The inventory owns the folders it makes (InventoryItems) and destroys them when it
@@ -24,6 +23,7 @@
 namespace fp {
 
 class InputActionAsset;
+class ToolHost;
 class ObjectManager;
 class Registry;
 class RigManager;
@@ -45,6 +45,7 @@ class Inventory : public Component, public InventoryNotifier {
   Ref<RigManager> rigManager;
   Ref<ObjectManager> objectManager;         // spawns the solids chosen from folders
   // The tool host of a pointer without a hand (the desktop mouse); offers ToolHost.
+  // Empty: the first tool host on the rig manager's desktop rig.
   Ref<Component> desktopToolHost;
   Event<> OnInventoryOpened;
   InputActionAssetRef actionAsset;          // its "Desktop" map's "Inventory" toggles
@@ -65,6 +66,8 @@ class Inventory : public Component, public InventoryNotifier {
   void AddItemToInventory(const TemplateRef& t);
   void UnselectFolder();
 
+  // The tool host that takes tools chosen by the mouse or a finger, or nullptr.
+  ToolHost* pointerToolHost();
   // The folder selected last while it still exists, else nullptr.
   Node* activeFolder() const;
   [[nodiscard]] Subscription onInventoryOpened(std::function<void()> fn) override;

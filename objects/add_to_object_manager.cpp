@@ -37,7 +37,11 @@ void AddToObjectManager::onStart() {
   if (om) {
     std::vector<Node*> children;
     for (auto& c : self->children()) children.push_back(c.get());
-    for (Node* c : children) om->AddObject(c);
+    for (Node* c : children) {
+      om->AddObject(c);
+      // One listed before stays where it was put; it must not go down with this node.
+      if (c->parent() == self) c->setParent(om->spawnedObjectsParent.get(), true);
+    }
   }
   w->destroy(self);
 }

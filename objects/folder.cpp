@@ -206,11 +206,11 @@ void Folder::paint(const Color& text, const Color& bg, const AssetRef& body) {
 }
 
 void Folder::dumpState(nlohmann::json& out) const {
-  out["Folder"] = {{"template", Prefab ? Prefab->name : std::string()},
-                   {"hasTool", hasTool},
-                   {"toolName", toolName},
-                   {"hovering", hovering},
-                   {"selected", selected}};
+  out["template"] = Prefab ? Prefab->name : std::string();
+  out["hasTool"] = hasTool;
+  out["toolName"] = toolName;
+  out["hovering"] = hovering;
+  out["selected"] = selected;
 }
 
 void registerFolder(Registry& r) {

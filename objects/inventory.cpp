@@ -168,10 +168,10 @@ void Inventory::dumpState(nlohmann::json& out) const {
   nlohmann::json prefabs = nlohmann::json::array();
   for (auto& p : Prefabs) prefabs.push_back(p ? p->name : std::string());
   Node* active = activeFolder();
-  out["Inventory"] = {{"isVisible", isVisible},
-                      {"folders", InventoryItems.size()},
-                      {"prefabs", prefabs},
-                      {"activeFolder", active ? active->path() : std::string()}};
+  out["isVisible"] = isVisible;
+  out["folders"] = InventoryItems.size();
+  out["prefabs"] = prefabs;
+  out["activeFolder"] = active ? active->path() : std::string();
 }
 
 void registerInventory(Registry& r) {

@@ -155,7 +155,8 @@ void DesktopToolHost::lateUpdate(float) {
 
 void DesktopToolHost::dumpState(nlohmann::json& out) const {
   ToolHandler::dumpState(out);
-  out["DesktopToolHost"] = {{"inUse", inUse_}, {"narrowed", narrowed_}};
+  out["inUse"] = inUse_;
+  out["narrowed"] = narrowed_;
 }
 
 void registerDesktopToolHost(Registry& r) {

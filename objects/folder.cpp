@@ -117,6 +117,7 @@ void Folder::Init(const TemplateRef& t, Inventory* owner) {
   if (UiText* text = ToolsName.get()) text->SetText(hasTool ? toolName : std::string(t->name));
   copy->setLocalPosition(offset);
   copy->setLocalScale(copy->localScale() * (hasTool ? toolScale : objectScale));
+  if (hasTool) copy->setLocalRotation(quatFromEuler(toolRotation) * copy->localRotation());
   Startsize = copy->localScale();
   paint(DefaultColor, DefaultColorBG, FolderMaterialUnselected);
   if (Collider* c = myCollider.get()) c->setEnabled(true);
@@ -219,6 +220,7 @@ void registerFolder(Registry& r) {
       .setting("offset", &Folder::offset)
       .setting("objectScale", &Folder::objectScale)
       .setting("toolScale", &Folder::toolScale)
+      .setting("toolRotation", &Folder::toolRotation)
       .setting("hoveringsizemax", &Folder::hoveringsizemax)
       .setting("hoveringspeed", &Folder::hoveringspeed)
       .setting("ToolsName", &Folder::ToolsName)

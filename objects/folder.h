@@ -33,6 +33,7 @@ class Folder : public Component {
   Vec3 offset{0, -0.5f, 0};                 // local position of the displayed copy
   float objectScale = 1;                   // the copy's size of a solid, as a share
   float toolScale = 1;                     // the copy's size of a tool, as a share
+  Vec3 toolRotation{0, 0, 0};              // turns a tool's copy to show its side
   float hoveringsizemax = 0;                // hover pulse amplitude (share of the size)
   float hoveringspeed = 0;                  // radians per second
   Ref<UiText> ToolsName;

@@ -16,10 +16,17 @@
 #include "platform/input/input_action.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_service.h"
+#include "platform/xr/interaction_manager.h"
 
 namespace fp {
 
 RigManager* Inventory::rig() { return fromManagers(rigManager, world()); }
+
+void Inventory::onCreate() {
+  // The folders' interactables need the scene's interaction manager; made now, while the
+  // scene is built, rather than in the middle of a frame when the first folder appears.
+  if (World* w = world()) XRInteractionManager::resolve(*w, {});
+}
 
 void Inventory::onStart() {
   if (!XRig)

@@ -77,6 +77,7 @@ class Inventory : public Component, public InventoryNotifier {
   void dumpState(nlohmann::json& out) const override;
 
  protected:
+  void onCreate() override;
   void onStart() override;
   void onDestroy() override;
 

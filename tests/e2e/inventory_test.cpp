@@ -57,13 +57,15 @@ TEST(InventoryRun, TheKeyOpensTheGridAndTheMouseUsesAToolFromIt) {
     << "at 0.7 click Windows/Inventory Window/Grid/Folder ColorPencilTool\n"
     << "at 0.9 dump " << shot("held.json") << "\n"
     << "at 1.0 mouse move 430 340\nat 1.2 mouse down left\nat 1.3 mouse up left\n"
-    << "at 1.5 screenshot " << shot("used.png") << "\nat 1.5 dump " << shot("used.json") << "\nat 1.6 quit\n";
+    << "at 1.5 screenshot " << shot("used.png") << "\nat 1.5 dump " << shot("used.json") << "\n"
+    // Esc puts the pencil away first; the main menu stays closed.
+    << "at 1.6 key down Escape\nat 1.65 key up Escape\nat 1.8 dump " << shot("away.json") << "\nat 1.9 quit\n";
   const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "objects_demo",
                           "--input-script", r.write("inventory.txt", s.str()).string()});
   ASSERT_EQ(res.exitCode, 0) << res.output;
   const auto before = r.readJson("before.json"), open = r.readJson("open.json");
-  const auto held = r.readJson("held.json"), used = r.readJson("used.json");
-  ASSERT_TRUE(before && open && held && used);
+  const auto held = r.readJson("held.json"), used = r.readJson("used.json"), away = r.readJson("away.json");
+  ASSERT_TRUE(before && open && held && used && away);
 
   // Opened: the grid stands in front of the view, with its folders named by what they offer.
   const auto* inv = findNode(*open, "Windows/Inventory Window");
@@ -106,6 +108,13 @@ TEST(InventoryRun, TheKeyOpensTheGridAndTheMouseUsesAToolFromIt) {
   EXPECT_EQ(logCount(*used, "StopTool"), 1);
   EXPECT_GT(countAround(*usedImg, {430, 340}, 30, red), 200);
   EXPECT_LT(countAround(*beforeImg, {430, 340}, 30, red), 5);
+
+  const auto* hostAway = findNode(*away, "Desktop Rig/Desktop Tools");
+  ASSERT_NE(hostAway, nullptr);
+  EXPECT_TRUE((*hostAway)["state"]["DesktopToolHost"]["digitalTool"].is_null());
+  const auto* menu = findNode(*away, "Windows/Main Menu Dialog/Content");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE((*menu)["activeSelf"].get<bool>());
 }
 
 }  // namespace

@@ -135,11 +135,16 @@ void DesktopPlayerManager::ShowMainMenu() { raiseClick(ToMainMenuDialog, "main-m
 
 void DesktopPlayerManager::mainMenuKey() {
   // The same key lets go of a selected object first, as editors do.
-  if (World* w = world())
-    if (Node* m = w->findWithTag(tags::Important, true))
+  if (World* w = world()) {
+    Node* m = w->findWithTag(tags::Important, true);
+    if (m)
       for (auto& c : m->components())
         if (auto* esc = dynamic_cast<SelectionEscape*>(c.get()))
           if (esc->EscapeSelection()) return;
+    // Then whatever else holds something Esc lets go of (a tool on the mouse).
+    for (auto* esc : w->findObjectsOfType<SelectionEscape>())
+      if (auto* c = dynamic_cast<Component*>(esc); c && c->node() != m && esc->EscapeSelection()) return;
+  }
   ShowMainMenu();
 }
 

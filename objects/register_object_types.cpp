@@ -7,7 +7,12 @@
 #include "objects/slot_notice.h"
 #include "objects/view_options.h"
 #include "objects/xr_my_grab_interactable.h"
+#include "objects/add_to_object_manager.h"
 #include "objects/axis_limiter.h"
+#include "objects/folder.h"
+#include "objects/inventory.h"
+#include "objects/out_of_inventory.h"
+#include "objects/spawn_positioner.h"
 #include "objects/object_menu.h"
 #include "objects/object_menu_manager.h"
 #include "objects/object_modifier.h"
@@ -26,6 +31,11 @@ void registerObjectTypes(Registry& r) {
   registerObjectMenuManager(r);
   registerObjectModifier(r);
   registerAxisLimiter(r);
+  registerInventory(r);
+  registerFolder(r);
+  registerOutOfInventory(r);
+  registerSpawnPositioner(r);
+  registerAddToObjectManager(r);
 }
 
 }  // namespace fp

@@ -5,6 +5,7 @@
 #include "tools/color_tool.h"
 #include "tools/debug_tool.h"
 #include "tools/depth_tool.h"
+#include "tools/desktop_tool_host.h"
 #include "tools/digital_tool.h"
 #include "tools/draw_tool.h"
 #include "tools/palette_tool.h"
@@ -22,6 +23,7 @@ void registerToolTypes(Registry& r) {
   registerDrawTool(r);
   registerAddOffhandTool(r);
   registerToolHandler(r);
+  registerDesktopToolHost(r);
   registerPaletteTool(r);
   registerColorPencilTool(r);
   registerColorTool(r);

@@ -77,6 +77,8 @@ class UiEventSystem : public Service {
   // Ray cast against the scene, used for a pointer only when no UI element is hit; its
   // node then gets the same pointer events as UI elements do.
   void setSceneRaycast(SceneRaycast fn) { sceneRaycast_ = std::move(fn); }
+  // The scene ray in use (empty when none), so a caller can narrow it for a while.
+  const SceneRaycast& sceneRaycast() const { return sceneRaycast_; }
 
   // ---- settings
   float dragThreshold = 10;     // pixels

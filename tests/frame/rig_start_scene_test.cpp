@@ -12,6 +12,8 @@
 #include "frame/register_rig_types.h"
 #include "frame/help_text.h"
 #include "frame/rig_manager.h"
+#include "objects/folder.h"
+#include "objects/inventory.h"
 #include "platform/core/world.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
@@ -69,6 +71,8 @@ struct StartSceneFixture : ::testing::Test {
     registerPhysicsTypes(r);
     registerXrTypes(r);
     registerCourseInputTypes(r);  // the headset rig's locomotion
+    registerInventory(r);         // the inventory window's grid
+    registerFolder(r);
     input = &tw->addService(std::make_unique<InputService>(tw.world()));
   }
 
@@ -144,7 +148,7 @@ TEST_F(StartSceneFixture, EachCommandKeyTogglesItsWindow) {
                         Case{Key::F2, "Windows/Colour Perspective Window/Content"},
                         Case{Key::F3, "Windows/Lexicon Window/Content"},
                         Case{Key::F4, "Windows/Perspective Options Window/Content"},
-                        Case{Key::X, "Windows/Inventory Window/Content"},
+                        Case{Key::X, "Windows/Inventory Window/Grid"},
                         Case{Key::Escape, "Windows/Main Menu Dialog/Content"},
                         Case{Key::Q, "Windows/Quit Dialog/Content"}}) {
     SCOPED_TRACE(c.content);
@@ -171,7 +175,7 @@ void clickButton(TestWorld& tw, const std::string& path) {
 TEST_F(StartSceneFixture, EveryWindowClosesWithItsCloseButton) {
   load(MyDeviceType::Desktop);
   for (const char* window : {"Help Window/Help Content", "Save Window/Content", "Colour Perspective Window/Content",
-                             "Lexicon Window/Content", "Perspective Options Window/Content", "Inventory Window/Content",
+                             "Lexicon Window/Content", "Perspective Options Window/Content",
                              "Main Menu Dialog/Content", "Quit Dialog/Content"}) {
     const std::string content = std::string("Windows/") + window;
     tw->find(content)->setActive(true);
@@ -265,7 +269,7 @@ TEST_F(StartSceneFixture, TheWindowMenuOpensEachWindowAsItsKeyDoes) {
                         Case{"ColorPerspective", "Colour Perspective Window/Content"},
                         Case{"Lumora", "Lexicon Window/Content"},
                         Case{"PerspectiveOptions", "Perspective Options Window/Content"},
-                        Case{"Inventory", "Inventory Window/Content"}, Case{"MainMenu", "Main Menu Dialog/Content"},
+                        Case{"Inventory", "Inventory Window/Grid"}, Case{"MainMenu", "Main Menu Dialog/Content"},
                         Case{"Quit", "Quit Dialog/Content"}}) {
     SCOPED_TRACE(c.button);
     Node* content = tw->find(std::string("Windows/") + c.content);

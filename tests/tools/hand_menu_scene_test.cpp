@@ -6,6 +6,7 @@
 
 #include "app/register_types.h"
 #include "frame/global_variables.h"
+#include "objects/inventory.h"
 #include "platform/core/node.h"
 #include "platform/input/input_service.h"
 #include "platform/physics/physics.h"
@@ -146,7 +147,7 @@ TEST(HandMenuScene, TheWindowsSubMenuTogglesEachWindow) {
   for (const char* scene : {"lesson_intro", "objects_demo"}) {
     SCOPED_TRACE(scene);
     HeadsetScene s(scene);
-    for (const char* entry : {"Help", "Perspective options", "Save and load", "Colour perspective", "Lexicon", "Inventory"}) {
+    for (const char* entry : {"Help", "Perspective options", "Save and load", "Colour perspective", "Lexicon"}) {
       SCOPED_TRACE(entry);
       Node* windows = s.tw->find("Windows/Help Window") ? s.tw->find("Windows/Help Window")->parent() : nullptr;
       ASSERT_NE(windows, nullptr);
@@ -160,6 +161,14 @@ TEST(HandMenuScene, TheWindowsSubMenuTogglesEachWindow) {
       }
       EXPECT_EQ(changed, 1) << "exactly one window opens or closes";
     }
+    // The inventory is a grid of its own, not a window: its entry opens and closes it.
+    auto* inv = s.tw->find("Windows/Inventory Window")->getComponent<Inventory>();
+    ASSERT_NE(inv, nullptr);
+    s.choose("Left", "Inventory", "Windows");
+    EXPECT_TRUE(inv->isVisible);
+    EXPECT_EQ(inv->InventoryItems.size(), 20u);
+    s.choose("Left", "Inventory", "Windows");
+    EXPECT_FALSE(inv->isVisible);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "input/legacy/input_manager.h"
 #include "input/legacy/ortho_cam.h"
+#include "objects/inventory.h"
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "tests/input/legacy/legacy_test_support.h"
@@ -108,18 +109,19 @@ TEST(InputManager, TheInventoryFlipsIsActiveAndAWindowMayStandInForIt) {
   LegacyWorld w;
   w.load(json::array({
       {{"id", "inv"}, {"template", "InventoryWindow"}},
-      {{"id", "im"}, {"name", "Input"}, {"components", {{{"type", "InputManager"}, {"inventory", "#inv/GenericWindow"}}}}},
+      {{"id", "im"}, {"name", "Input"}, {"components", {{{"type", "InputManager"}, {"inventory", "#inv/Inventory"}}}}},
       {{"id", "none"}, {"name", "Alone"}, {"components", {{{"type", "InputManager"}}}}},
   }));
   auto* im = w.get<InputManager>("Input");
-  Node* content = w.find("Inventory Window/Content");
-  ASSERT_TRUE(im && content);
-  const bool shown = content->activeSelf();
+  auto* inv = w.get<Inventory>("Inventory Window");
+  ASSERT_TRUE(im && inv);
   for (int i = 1; i <= 4; ++i) {
     im->OnInventory();
     w.step();
     EXPECT_EQ(im->isActive, i % 2 == 1);
-    EXPECT_EQ(content->activeSelf(), (i % 2 == 1) != shown);
+    // The older toggle builds and removes the grid.
+    EXPECT_EQ(inv->isVisible, i % 2 == 1);
+    EXPECT_EQ(inv->InventoryItems.size(), i % 2 == 1 ? 20u : 0u);
   }
   // Without an inventory the flag still flips.
   auto* alone = w.get<InputManager>("Alone");

@@ -7,6 +7,7 @@
 #include "input/legacy/camera_controller.h"
 #include "input/legacy/input_manager.h"
 #include "input/legacy/movecam_old.h"
+#include "objects/inventory.h"
 #include "input/legacy/ortho_cam.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
@@ -113,15 +114,17 @@ TEST(LegacyCamerasScene, CShowsTheTopViewTheWheelZoomsItAndIOpensTheInventory) {
   EXPECT_FLOAT_EQ(oc->orthographicSize(), size - 1) << "not zoomed while hidden";
 
   auto* im = d.w.get<InputManager>("Input Manager");
-  Node* content = d.w.find("Windows/Inventory Window/Content");
-  ASSERT_TRUE(content);
-  EXPECT_FALSE(content->activeSelf());
+  auto* inv = d.w.get<Inventory>("Windows/Inventory Window");
+  ASSERT_TRUE(inv);
+  EXPECT_FALSE(inv->isVisible);
   d.w.tap(Key::I);
   EXPECT_TRUE(im->isActive);
-  EXPECT_TRUE(content->activeSelf());
+  EXPECT_TRUE(inv->isVisible);
+  EXPECT_FALSE(inv->InventoryItems.empty());
   d.w.tap(Key::I);
   EXPECT_FALSE(im->isActive);
-  EXPECT_FALSE(content->activeSelf());
+  EXPECT_FALSE(inv->isVisible);
+  EXPECT_TRUE(inv->InventoryItems.empty());
 }
 
 TEST(LegacyCamerasScene, TheButtonSwitchesTheProjectionAndTheKeyboardCameraTakesItsKeys) {

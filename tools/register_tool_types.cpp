@@ -4,7 +4,11 @@
 #include "tools/color_pencil_tool.h"
 #include "tools/color_tool.h"
 #include "tools/digital_tool.h"
+#include "tools/draw_2d_tool.h"
+#include "tools/draw_3d_tool.h"
+#include "tools/draw_picture.h"
 #include "tools/draw_tool.h"
+#include "tools/drawing_plane.h"
 #include "tools/palette_tool.h"
 #include "tools/tool_handler.h"
 
@@ -18,6 +22,10 @@ void registerToolTypes(Registry& r) {
   registerPaletteTool(r);
   registerColorPencilTool(r);
   registerColorTool(r);
+  registerDraw2DTool(r);
+  registerDraw3DTool(r);
+  registerDrawingPlane(r);
+  registerDrawPicture(r);
 }
 
 }  // namespace fp

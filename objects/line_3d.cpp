@@ -1,7 +1,10 @@
 #include "objects/line_3d.h"
 
+#include <nlohmann/json.hpp>
+
 #include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
+#include "platform/core/json_types.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -30,6 +33,14 @@ void Line3D::SetMaterialAsSelected() {
 
 void Line3D::SetMaterialAsDefault() {
   if (LineRenderer* l = line()) l->materials = {LineMaterialDefault};
+}
+
+void Line3D::dumpState(nlohmann::json& out) const {
+  const LineRenderer* l = lineRenderer.get();
+  if (!l) return;
+  nlohmann::json points = nlohmann::json::array();
+  for (const Vec3& p : l->positions) points.push_back(toJson(p));
+  out["points"] = std::move(points);
 }
 
 void registerLine3D(Registry& r) {

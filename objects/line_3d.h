@@ -25,6 +25,8 @@ class Line3D : public Component {
   Node* leftHand() const { return leftHand_.get(); }
   Node* rightHand() const { return rightHand_.get(); }
 
+  void dumpState(nlohmann::json& out) const override;
+
  protected:
   void onStart() override;
 

@@ -119,11 +119,13 @@ TEST(Drawing, APenLineDrawnInTheHeadsetIsSavedInSlotTwoAndLoadedInTheNextRun) {
     EXPECT_TRUE(d) << res.output;
     return d ? *d : Json::object();
   };
-  const glm::vec3 rest(-0.2f, 1.1f, 0.3f);
-  std::string first = handAt(0.05, "left", rest) + handAt(0.05, "right", {0.2f, 1.1f, 0.3f}) + at(0.5, "key down 4") +
+  // The pen in front of the eyes, so the pictures show the line.
+  const glm::vec3 start(-0.3f, 1.45f, 0.7f), away(-0.4f, 1.0f, 0.3f);
+  std::string first = handAt(0.05, "left", start) + handAt(0.05, "right", {0.4f, 1.1f, 0.3f}) + at(0.5, "key down 4") +
                       at(0.55, "key up 4") + at(1.0, "xr left press trigger");
-  for (int k = 1; k <= 20; ++k) first += handAt(1.0 + 0.05 * k, "left", rest + glm::vec3(0.025f * k, 0.01f * k, 0));
-  first += at(2.2, "xr left release trigger") + at(2.5, "key down f5") + at(2.55, "key up f5") +
+  for (int k = 1; k <= 20; ++k)
+    first += handAt(1.0 + 0.05 * k, "left", start + glm::vec3(0.03f * k, (k < 10 ? 0.01f : -0.01f) * k, 0));
+  first += at(2.2, "xr left release trigger") + handAt(2.3, "left", away) + at(2.5, "key down f5") + at(2.55, "key up f5") +
            at(2.8, "dump " + r.file("saved.json").string()) + at(2.9, "quit");
   const Json saved = go(first, "saved");
   const Json* line = lineIn(saved);
@@ -135,8 +137,9 @@ TEST(Drawing, APenLineDrawnInTheHeadsetIsSavedInSlotTwoAndLoadedInTheNextRun) {
   for (const auto& o : slot["objects"]) lines += o.value("geometryType", -1) == 7;
   EXPECT_EQ(lines, 1) << "slot 2 holds the line: " << slot.dump();
 
-  const Json loaded = go(handAt(0.05, "left", rest) + at(0.5, "key down f9") + at(0.55, "key up f9") +
-                             at(2.5, "dump " + r.file("loaded.json").string()) + at(2.6, "quit"),
+  const Json loaded = go(handAt(0.05, "left", away) + at(0.3, "screenshot " + r.file("before.png").string()) +
+                             at(0.5, "key down f9") + at(0.55, "key up f9") + at(2.5, "dump " + r.file("loaded.json").string()) +
+                             at(2.6, "quit"),
                          "loaded");
   const Json* back = lineIn(loaded);
   ASSERT_NE(back, nullptr) << "the line is back after loading slot 2";
@@ -146,6 +149,23 @@ TEST(Drawing, APenLineDrawnInTheHeadsetIsSavedInSlotTwoAndLoadedInTheNextRun) {
     for (int a = 0; a < 3; ++a) EXPECT_NEAR(again[i][a].get<float>(), points[i][a].get<float>(), 1e-4f) << "point " << i;
   for (int a = 0; a < 3; ++a)
     EXPECT_NEAR((*back)["position"][a].get<float>(), (*line)["position"][a].get<float>(), 1e-4f) << "where it was drawn";
+
+  // The pictures: pixels dark as the line that were not dark before the load, and that
+  // were dark where the line was drawn in the first run.
+  std::string err;
+  const auto before = loadImageFile(r.file("before.png"), &err), after = loadImageFile(r.file("loaded.png"), &err),
+             drawn = loadImageFile(r.file("saved.png"), &err);
+  ASSERT_TRUE(before && after && drawn) << err;
+  auto dark = [](const Color& c) { return c.r + c.g + c.b < 0.5f; };
+  int appeared = 0, asDrawn = 0;
+  for (int y = 0; y < after->height; y += 2)
+    for (int x = 0; x < after->width; x += 2)
+      if (dark(after->pixel(x, y)) && !dark(before->pixel(x, y))) {
+        ++appeared;
+        asDrawn += dark(drawn->pixel(x, y));
+      }
+  EXPECT_GT(appeared, 500) << "the loaded line shows";
+  EXPECT_GT(asDrawn, appeared * 9 / 10) << "where it was drawn";
 }
 
 }  // namespace

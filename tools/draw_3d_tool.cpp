@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/managers_lookup.h"
+#include "objects/line_3d.h"
 #include "objects/object_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -38,6 +39,9 @@ void Draw3DTool::UseTool() {
 
 void Draw3DTool::StopUsingTool() {
   status("\nstop Tool", true);
+  if (drawingActive)
+    if (LineRenderer* l = currentLineRenderer.get())
+      if (auto* finished = l->node()->getComponent<Line3D>()) finished->FitCollider();
   drawingActive = false;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/view_options.h"
+#include "platform/physics/colliders.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/ui_text.h"
 #include "tests/tools/tools_test_support.h"
@@ -94,6 +95,25 @@ TEST(Draw3DTool, TheLineEndsWithTheTriggerAndTheNextPressStartsAnother) {
   auto* view = PenWorld::lineOf(pen)->getComponent<ViewOptions>();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->geometryType, GeometryType::Line3D);
+}
+
+TEST(Draw3DTool, AFinishedLineIsFoundByRaysWhereItWasDrawn) {
+  PenWorld w;
+  Draw3DTool& pen = w.holdPen();
+  w.press(XrHand::Left, XrControl::Trigger);
+  for (int k = 1; k <= 10; ++k) w.moveTo(w.start + Vec3(0.08f * static_cast<float>(k), 0, 0));
+  w.release(XrHand::Left, XrControl::Trigger);
+  w.moveTo(w.start + Vec3(0, -0.5f, 0));
+  Node* line = PenWorld::lineOf(pen);
+  auto* box = line->getComponent<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_NEAR(box->size.get().or_(Vec3(0)).x, 0.8f + 0.02f, 1e-3f) << "the box spans the line";
+  // A ray down onto the line's middle, 0.4 to the right of where it began.
+  const Vec3 middle = line->transformPoint({0.4f, 0, 0});
+  auto hit = w.tw->service<Physics>()->raycast({middle + Vec3(0, 0.5f, 0), {0, -1, 0}}, 1, LayerMask::everything(),
+                                               QueryTriggers::Collide);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->node, line);
 }
 
 TEST(Draw3DTool, ADeletedLineLeavesTheToolAndTheObjectManager) {

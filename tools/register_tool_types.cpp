@@ -7,7 +7,11 @@
 #include "tools/depth_tool.h"
 #include "tools/desktop_tool_host.h"
 #include "tools/digital_tool.h"
+#include "tools/draw_2d_tool.h"
+#include "tools/draw_3d_tool.h"
+#include "tools/draw_picture.h"
 #include "tools/draw_tool.h"
+#include "tools/drawing_plane.h"
 #include "tools/palette_tool.h"
 #include "tools/scale_axis_tool.h"
 #include "tools/scale_tool.h"
@@ -34,6 +38,10 @@ void registerToolTypes(Registry& r) {
   registerSetObjectTool(r);
   registerSetCameraTool(r);
   registerDebugTool(r);
+  registerDraw2DTool(r);
+  registerDraw3DTool(r);
+  registerDrawingPlane(r);
+  registerDrawPicture(r);
 }
 
 }  // namespace fp

@@ -95,8 +95,10 @@ struct ToolsWorld {
   TestWorld tw;
   InputService* input = nullptr;
 
-  // `leftHost` is merged into the left tool host's settings; `extraNodes` join the scene.
-  explicit ToolsWorld(nlohmann::json leftHost = nlohmann::json::object(), nlohmann::json extraNodes = nlohmann::json::array()) {
+  // `leftHost` is merged into the left tool host's settings; `extraNodes` join the scene;
+  // `objectManager` is merged into the object manager's settings.
+  explicit ToolsWorld(nlohmann::json leftHost = nlohmann::json::object(), nlohmann::json extraNodes = nlohmann::json::array(),
+                      nlohmann::json objectManager = nlohmann::json::object()) {
     registerToolTestTypes(tw->registry());
     tw->addService(std::make_unique<RenderService>(tw.world(), std::make_unique<NullRenderer>(320, 240)));
     tw->addService(std::make_unique<Physics>(tw.world())).setMeshSource(renderMeshSource());
@@ -111,6 +113,8 @@ struct ToolsWorld {
                            {"toolAudioSource", "#managers/FakeAudio"},
                            {"debugTool", "template:ToolA"}};
     for (auto& [k, v] : leftHost.items()) left[k] = v;
+    nlohmann::json manager = {{"type", "ObjectManager"}};
+    for (auto& [k, v] : objectManager.items()) manager[k] = v;
     nlohmann::json right = {{"type", "ToolHandler"},
                             {"hand", 1},
                             {"xRBaseController", "#right/XRController"},
@@ -120,7 +124,7 @@ struct ToolsWorld {
         {{"id", "managers"}, {"name", "Managers"}, {"tag", "Important"},
          {"components",
           {{{"type", "MainSettings"}},
-           {{"type", "ObjectManager"}},
+           manager,
            {{"type", "FakeAudio"}},
            {{"type", "RigManager"},
             {"XRRig", "#rig"},

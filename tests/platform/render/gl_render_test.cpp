@@ -496,7 +496,7 @@ TEST_F(GlRender, PaintBlitStampsTheBrushIntoATarget) {
   paint->setTexture("_brush", std::make_shared<Texture>(Image(4, 4, {1, 0, 0, 1}), "brush"));
   paint->setTexture("_mainTexture", canvas);  // reads the picture it draws into
   paint->setVector("_offset", {0.5f, 0.5f, 0, 0});
-  paint->setVector("_scale", {0.25f, 0.25f, 0, 0});
+  paint->setVector("_scale", {25, 25, 0, 0});  // per cent of the picture
   rw->service->blit(nullptr, *paint, canvas);
   Image img = rw->service->readTexture(canvas);
   EXPECT_TRUE(test::near(img.pixel(32, 32), {1, 0, 0, 1}));

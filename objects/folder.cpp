@@ -114,7 +114,11 @@ void Folder::Init(const TemplateRef& t, Inventory* owner) {
       }
     break;
   }
-  if (UiText* text = ToolsName.get()) text->SetText(hasTool ? toolName : std::string(t->name));
+  if (UiText* text = ToolsName.get()) {
+    const std::string own = hasTool ? toolName : std::string(t->name);
+    Inventory* inv = inventory.get();
+    text->SetText(inv ? inv->labelFor(t->name, own) : own);
+  }
   copy->setLocalPosition(offset);
   copy->setLocalScale(copy->localScale() * (hasTool ? toolScale : objectScale));
   if (hasTool) copy->setLocalRotation(quatFromEuler(toolRotation) * copy->localRotation());

@@ -5,10 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "course/tool_host.h"
+#include "frame/main_settings.h"
 #include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
+#include "frame/ui_texts.h"
 #include "objects/folder.h"
 #include "objects/object_manager.h"
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -26,6 +29,31 @@ void Inventory::onCreate() {
   // The folders' interactables need the scene's interaction manager; made now, while the
   // scene is built, rather than in the middle of a frame when the first folder appears.
   if (World* w = world()) XRInteractionManager::resolve(*w, {});
+}
+
+std::string Inventory::labelFor(const std::string& templateName, const std::string& fallback) {
+  World* w = world();
+  if (!w) return fallback;
+  if (!labelsRead_) {
+    labelsRead_ = true;
+    const auto path = w->assets().pathInContent(labelsFile);
+    const auto text = path ? readTextFile(*path) : std::nullopt;
+    std::string error;
+    auto doc = text ? parseJsonText(*text, &error) : std::nullopt;
+    if (doc && doc->is_object() && (*doc)["labels"].is_object())
+      labels_ = (*doc)["labels"];
+    else if (!labelsFile.empty())
+      log().warning("Inventory: the folder labels " + labelsFile + " are not read (" +
+                    (text ? error : std::string("no such file")) + "); folders show the templates' names");
+  }
+  auto it = labels_.find(templateName);
+  if (it == labels_.end()) return fallback;
+  Ref<MainSettings> settings;
+  try {
+    return pickText(*it, chosenLanguage(settings, w), labelsFile + "/labels/" + templateName, log());
+  } catch (const TextError&) {
+    return fallback;
+  }
 }
 
 void Inventory::onStart() {
@@ -197,6 +225,7 @@ void registerInventory(Registry& r) {
       .setting("desktopToolHost", &Inventory::desktopToolHost)
       .setting("OnInventoryOpened", &Inventory::OnInventoryOpened)
       .setting("actionAsset", &Inventory::actionAsset)
+      .setting("labelsFile", &Inventory::labelsFile)
       .setting("isVisible", &Inventory::isVisible)
       .op("ToggleInventory", &Inventory::ToggleInventory)
       .op("PlaceInventory", &Inventory::PlaceInventory)

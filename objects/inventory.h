@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "lessons/task_sources.h"
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
@@ -49,6 +51,9 @@ class Inventory : public Component, public InventoryNotifier {
   Ref<Component> desktopToolHost;
   Event<> OnInventoryOpened;
   InputActionAssetRef actionAsset;          // its "Desktop" map's "Inventory" toggles
+  // The folders' labels in both languages, by template name ({"labels": {"Box": {"de":
+  // ..., "en": ...}}}); a template without one shows its tool's or its own name.
+  std::string labelsFile = "texts/inventory.json";
 
   // ---- state
   std::vector<Ref<Node>> InventoryItems;    // the folders now generated
@@ -68,6 +73,8 @@ class Inventory : public Component, public InventoryNotifier {
 
   // The tool host that takes tools chosen by the mouse or a finger, or nullptr.
   ToolHost* pointerToolHost();
+  // A folder's label for `templateName` in the learner's language, else `fallback`.
+  std::string labelFor(const std::string& templateName, const std::string& fallback);
   // The folder selected last while it still exists, else nullptr.
   Node* activeFolder() const;
   [[nodiscard]] Subscription onInventoryOpened(std::function<void()> fn) override;
@@ -90,6 +97,8 @@ class Inventory : public Component, public InventoryNotifier {
 
   std::shared_ptr<InputActionAsset> asset_;
   bool namesResolved_ = false;
+  bool labelsRead_ = false;
+  nlohmann::json labels_;
 };
 
 void registerInventory(Registry& r);

@@ -72,7 +72,7 @@ void DesktopToolHost::poseTool() {
   Ray ray;
   if (!root || !pointerRay(ray)) return;
   const Vec3 dir = glm::normalize(ray.direction);
-  const Vec3 target = ray.origin + dir * pivotDistance;
+  const Vec3 target = ray.origin + dir * (tool->desktopReach > 0 ? tool->desktopReach : pivotDistance);
   const Quat look = lookRotation(dir, std::abs(dir.y) > 0.999f ? kForward : kUp);
   Node* pivot = tool->ToolPivot.get();
   if (!pivot || pivot == root || !root->isAncestorOf(pivot)) {

@@ -53,6 +53,7 @@ void registerDigitalTool(Registry& r) {
       .setting("hideControllerOnUse", &DigitalTool::hideControllerOnUse)
       .setting("toolHandler", &DigitalTool::toolHandler)
       .setting("audioClipOnUse", &DigitalTool::audioClipOnUse)
+      .setting("desktopReach", &DigitalTool::desktopReach)
       .setting("PlaceHolder", &DigitalTool::PlaceHolder)
       .op("DeleteTool", &DigitalTool::DeleteTool)
       .op("UseTool", &DigitalTool::UseTool)

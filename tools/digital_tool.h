@@ -31,6 +31,10 @@ class DigitalTool : public Component {
   bool hideControllerOnUse = false;  // hide the hand's controller model while held
   Ref<ToolHandler> toolHandler;      // the host, set by InitTool
   AssetRef audioClipOnUse;           // played once on use
+  // On the desktop, how far along the mouse ray the working point stands; 0: the mouse
+  // host's own distance. Tools that put things into the scene work further out than a
+  // hand's reach, or what they make lands at the camera.
+  float desktopReach = 0;
 
   // ---- state
   Ref<Node> PlaceHolder;  // belongs to the tool and is destroyed with it

@@ -6,6 +6,7 @@
 #include "objects/folder.h"
 #include "objects/inventory.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/ui_text.h"
 #include "tests/objects/objects_test_support.h"
 #include "tools/digital_tool.h"
 #include "tools/tool_handler.h"
@@ -114,6 +115,25 @@ TEST(Inventory, DefaultsWithSixTemplatesFillTheTopRowAndTwoPlacesOfTheSecond) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(folders[static_cast<size_t>(i * 5)]->getComponent<Folder>()->Prefab) << i;
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(static_cast<bool>(folders[static_cast<size_t>(i * 5 + 1)]->getComponent<Folder>()->Prefab), i < 2) << i;
+}
+
+// A folder shows its label in the learner's language; a template with no label shows its name.
+TEST(Inventory, FolderLabelsAreInTheLearnersLanguage) {
+  struct Case {
+    Language lang;
+    const char* box;
+    const char* pencil;
+  };
+  for (const Case& c : {Case{Language::German, "Würfel", "Farbstift"}, Case{Language::English, "Box", "Colour pencil"}}) {
+    InventoryWorld w(J{{"Prefabs", {"template:Box", "template:ColorPencilTool", "template:Fox"}}});
+    w.settings().languageChoice = c.lang;
+    w.inv().ToggleInventory();
+    w.tw.step(1);
+    auto label = [&](size_t k) { return w.folder(k).ToolsName->text; };
+    EXPECT_EQ(label(0), c.box);
+    EXPECT_EQ(label(5), c.pencil);  // column-major: the second template is column 1, row 0
+    EXPECT_EQ(label(10), "Fox");
+  }
 }
 
 TEST(Inventory, TogglingTwiceOpensOnceAndClosesWithNoFoldersLeft) {

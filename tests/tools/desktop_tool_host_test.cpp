@@ -80,6 +80,16 @@ TEST_P(PivotAlongRay, ThePivotStandsOnTheMouseRayLookingAlongIt) {
   }
 }
 
+TEST(DesktopToolHost, AToolWithItsOwnReachWorksFurtherOut) {
+  DesktopWorld w;
+  w.take();
+  w.tool()->desktopReach = 3;
+  w.events().mouseMove({160, 120});
+  w.tw.step(1);
+  const Ray ray = w.cam().screenPointToRay({160, 120});
+  EXPECT_NEAR(glm::distance(w.tool()->ToolPivot->position(), ray.origin + glm::normalize(ray.direction) * 3.0f), 0, 1e-4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Points, PivotAlongRay, ::testing::Values(Vec2(160, 120), Vec2(10, 230), Vec2(300, 20), Vec2(200, 100)));
 
 TEST(DesktopToolHost, APressOnTheUiDoesNotUseTheTool) {

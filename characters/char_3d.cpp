@@ -197,7 +197,7 @@ void Char3D::update(float dt) {
         giveUp();
         return;
       }
-      if (a->remainingDistance() <= a->stoppingDistance() + kArrivalTolerance) {
+      if (a->arrived()) {
         isMoving = false;
         isWaiting = false;
         OnMovementStopped.invoke();

@@ -52,7 +52,7 @@ class NavMeshAgent : public Component, public NavigationAgent {
   void resetPath() override;
 
   // True after a walk came within the stopping distance, until the next destination.
-  bool arrived() const { return arrived_; }
+  bool arrived() const override { return arrived_; }
   // The corners of the path still ahead (the destination last).
   const std::vector<Vec3>& corners() const { return corners_; }
   // Writes the settings (speed, radius, ...) through to the crowd; each crowd step does.

@@ -35,6 +35,10 @@ class NavigationAgent {
   virtual float angularSpeed() const = 0;
   // Stops walking and forgets the destination.
   virtual void resetPath() = 0;
+  // True once a walk has come to its end: the agent decides, since it knows how close
+  // counts (a crowd never stops exactly at the stopping distance). This default is for
+  // agents that stop exactly.
+  virtual bool arrived() const { return !pathPending() && remainingDistance() <= stoppingDistance() + 1e-3f; }
 };
 
 }  // namespace fp

@@ -52,7 +52,7 @@ std::string jsonTypeName(const nlohmann::json& j);
 [[noreturn]] void expected(const char* what, const nlohmann::json& j);
 // Binds one scene call of an event: resolves the target and the operation.
 PersistentCall bindPersistentCall(const nlohmann::json& j, LoadContext& ctx, size_t eventArity);
-nlohmann::json persistentCallToJson(const PersistentCall& c);
+nlohmann::json persistentCallToJson(const PersistentCall& c, SaveContext& ctx);
 }  // namespace detail
 
 template <>
@@ -270,9 +270,9 @@ struct SettingTraits<Event<A...>> {
     }
     for (auto& c : ev.persistentListeners()) v.addPersistentListener(c);
   }
-  static nlohmann::json write(const Event<A...>& v, SaveContext&) {
+  static nlohmann::json write(const Event<A...>& v, SaveContext& ctx) {
     nlohmann::json a = nlohmann::json::array();
-    for (const auto& c : v.persistentListeners()) a.push_back(detail::persistentCallToJson(c));
+    for (const auto& c : v.persistentListeners()) a.push_back(detail::persistentCallToJson(c, ctx));
     return a;
   }
 };

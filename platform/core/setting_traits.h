@@ -9,6 +9,8 @@
 
 #include <any>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,7 +84,10 @@ template <class T>
 struct SettingTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(T& v, const nlohmann::json& j, LoadContext&) {
     if (!j.is_number()) detail::expected("a number", j);
-    v = j.get<T>();
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<T>::max())
+      throw SettingError("the number " + j.dump() + " is too large");
+    v = static_cast<T>(d);
   }
   static nlohmann::json write(const T& v, SaveContext&) { return v; }
 };

@@ -75,7 +75,10 @@ void checkMaterial(std::string_view data) {
     const MaterialRef m = assets.materialFromJson(*j, "Fuzz", "fuzz.json");
     require(m != nullptr, "reading a material gives none");
     const json text = write(*m);
-    const MaterialRef again = assets.materialFromJson(text, "Fuzz", "written.json");
+    // Through its text, as a material file is read.
+    const auto reread = parseJsonText(text.dump(), &error);
+    require(reread && *reread == text, "a written material does not read back from its text");
+    const MaterialRef again = assets.materialFromJson(*reread, "Fuzz", "written.json");
     compare(*m, *again);
     require(write(*again) == text, "writing a material is not stable");
   }

@@ -86,6 +86,10 @@ void checkCopies(World& w) {
     const auto copy = builder.copyLive(*root);
     require(copy != nullptr, "a loaded node cannot be copied");
     const json copied = builder.serialise(*copy, outsideCopy);
+    // Written as text and read again (what a saved copy goes through), nothing changes.
+    std::string error;
+    const auto reread = parseJsonText(original.dump(), &error);
+    require(reread && *reread == original, "node '" + root->name() + "' does not read back from its text");
     require(original == copied, "a copy of node '" + root->name() + "' writes other JSON than the node");
     require(outside.size() == outsideCopy.size(), "a copy of node '" + root->name() + "' points elsewhere");
     for (size_t i = 0; i < outside.size(); ++i)

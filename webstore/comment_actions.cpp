@@ -1,5 +1,5 @@
-// What a comment's own buttons do: each goes to the manager that shows it. Apart from the
-// comment's text form, which reads and writes texts without any live scene.
+// What a comment's own buttons do: each goes to the manager that shows it. Kept apart
+// from comment.cpp, whose text form needs no manager and no scene.
 #include "webstore/comment.h"
 #include "webstore/comment_manager.h"
 

@@ -27,6 +27,7 @@ void checkSaveSlot(std::string_view data);
 void checkCommentText(std::string_view data);
 void checkLexiconText(std::string_view data);
 void checkInputScript(std::string_view data);
+void checkLessonText(std::string_view data);
 void checkActionAsset(std::string_view data);
 void checkMaterial(std::string_view data);
 void checkStoreRequest(std::string_view data);

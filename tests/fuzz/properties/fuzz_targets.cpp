@@ -5,7 +5,7 @@ namespace fp::fuzz {
 const std::vector<FuzzTarget>& fuzzTargets() {
   static const std::vector<FuzzTarget> targets = {
       {"action_asset", checkActionAsset},   {"comment_text", checkCommentText}, {"input_script", checkInputScript},
-      {"lexicon_text", checkLexiconText},   {"material", checkMaterial},        {"node_template", checkNodeTemplate},
+      {"lesson_text", checkLessonText},     {"lexicon_text", checkLexiconText},   {"material", checkMaterial},        {"node_template", checkNodeTemplate},
       {"save_slot", checkSaveSlot},         {"scene_file", checkSceneFile},     {"store_request", checkStoreRequest},
   };
   return targets;

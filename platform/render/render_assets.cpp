@@ -106,7 +106,8 @@ ShaderRef RenderAssets::loadShader(const std::string& name) {
   for (size_t i = 0; props.is_array() && i < props.size(); ++i) {
     const auto& p = props[i];
     const std::string where = file->string() + ": /properties/" + std::to_string(i);
-    if (!p.is_object() || !p["name"].is_string() || !p["type"].is_string()) {
+    // Looked up with contains first: a const lookup of a missing key reads past the map.
+    if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("type") || !p["type"].is_string()) {
       log_.warning(where + ": needs \"name\" and \"type\"; skipped");
       continue;
     }

@@ -24,6 +24,7 @@ inline void require(bool ok, const std::string& what) {
 void checkSceneFile(std::string_view data);
 void checkNodeTemplate(std::string_view data);
 void checkSaveSlot(std::string_view data);
+void checkShader(std::string_view data);
 void checkCommentText(std::string_view data);
 void checkLexiconText(std::string_view data);
 void checkInputScript(std::string_view data);

@@ -48,6 +48,8 @@ std::optional<std::string> writeBack(const RichText& rt) {
       }
       open = c.link;
     }
+    // A carriage return before a line feed would join it into one line break.
+    if (c.cp == '\r') return std::nullopt;
     if (c.cp == '<')
       out += "<noparse><</noparse>";
     else {

@@ -57,7 +57,7 @@ run_one() {
   if [ "$workers" -gt 1 ]; then args+=(-fork="$workers" -ignore_crashes=1); fi
   "$bin/fuzz_$t" "${args[@]}" $corpus "tests/fuzz/corpus/$t" >"$log" 2>&1 || true
   local summary
-  summary=$(grep -E '^#[0-9]+:? .*cov:' "$log" | tail -1 || true)
+  summary=$(grep -E '^#[0-9]+:?[[:space:]].*cov:' "$log" | tail -1 || true)
   echo "fuzz: $t: ${summary:-no summary, see $log}"
 }
 

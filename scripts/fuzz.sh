@@ -33,6 +33,9 @@ cmake --build build/fuzz -j "$jobs" --target fuzz_targets
 bin=build/fuzz/tests/fuzz
 out=build/fuzz/findings
 mkdir -p "$out"
+# Scratch files of the targets (a crash leaves its own behind) stay in the build folder.
+export TMPDIR="$PWD/build/fuzz/tmp"
+rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Copies the findings of one target into its regression folder; false when there were any.

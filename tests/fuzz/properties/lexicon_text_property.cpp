@@ -43,7 +43,8 @@ std::optional<std::string> writeBack(const RichText& rt) {
       if (open >= 0) out += "</link>";
       if (c.link >= 0) {
         const std::string& id = rt.links[static_cast<size_t>(c.link)].id;
-        if (id.find_first_of("\"<>") != std::string::npos) return std::nullopt;
+        // Quoted, the tag must still fit the parser's limit on a tag's length.
+        if (id.find_first_of("\"<>") != std::string::npos || id.size() + 9 > 128) return std::nullopt;
         out += "<link=\"" + id + "\">";
       }
       open = c.link;

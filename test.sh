@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: the normal build (warnings are
-# errors) and the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# errors), the AddressSanitizer + UndefinedBehaviorSanitizer build, and a short fuzz run
+# of every parser (20 s per target; scripts/fuzz.sh runs them for longer).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -17,3 +18,5 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFP_WERROR=ON -DFP_S
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 1200
+
+./scripts/fuzz.sh --ci --seconds 20 --jobs "$jobs"

@@ -12,6 +12,13 @@ if(FP_SANITIZE)
   target_compile_options(fp_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(fp_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(FP_FUZZ)
+  # Everything is built with coverage for libFuzzer; the targets link its driver.
+  # clang 14 cannot emit the function check's data for coroutine frames: that check is off.
+  target_compile_options(fp_options INTERFACE -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function
+                         -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -Wno-unknown-warning-option)
+  target_link_options(fp_options INTERFACE -fsanitize=address,undefined)
+endif()
 target_compile_definitions(fp_options INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE=0)
 if(FP_PCH)
   target_precompile_headers(fp_options INTERFACE

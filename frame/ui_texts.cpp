@@ -22,19 +22,6 @@ std::optional<Language> languageFromInt(int language, const std::string& who, Lo
   return std::nullopt;
 }
 
-std::string pickText(const nlohmann::json& j, Language l, const std::string& where, Log& log) {
-  if (j.is_string()) return j.get<std::string>();
-  if (!j.is_object()) throw TextError(where + ": expected a text or {\"de\", \"en\"}");
-  const std::string code(languageCode(l));
-  const std::string other(languageCode(l == Language::German ? Language::English : Language::German));
-  if (auto it = j.find(code); it != j.end() && it->is_string()) return it->get<std::string>();
-  if (auto it = j.find(other); it != j.end() && it->is_string()) {
-    log.warningOnce(where + "/" + code, where + ": no '" + code + "' text; using '" + other + "'");
-    return it->get<std::string>();
-  }
-  throw TextError(where + ": no text");
-}
-
 std::vector<std::pair<Node*, std::string>> readUiTexts(const nlohmann::json& list, Language l, World& w,
                                                        const std::string& file, Log& log) {
   if (!list.is_array()) throw TextError("/ui: expected a list");

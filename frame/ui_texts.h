@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "course/types.h"
+#include "frame/text_choice.h"
 
 namespace fp {
 
@@ -24,20 +25,12 @@ class World;
 template <class T>
 class Ref;
 
-// A mistake in a text file; `what` says where.
-struct TextError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // The learner's language: the settings store's choice (`settings`, else the one on the
 // managers node, kept in `settings`), German when there is no store.
 Language chosenLanguage(Ref<MainSettings>& settings, const World* w);
 // `language` (0 English, 1 German) as a Language; anything else is refused with a warning
 // naming `who`.
 std::optional<Language> languageFromInt(int language, const std::string& who, Log& log);
-
-// The text of `j` in language `l`; throws TextError when there is none.
-std::string pickText(const nlohmann::json& j, Language l, const std::string& where, Log& log);
 
 // The nodes and texts of a "ui" list in language `l`. Nodes the scene lacks are
 // reported (with `file`) and left out; a malformed list throws TextError.

@@ -12,6 +12,7 @@
 #include "lessons/all_dialogues.h"
 #include "lessons/chapter_manager.h"
 #include "lessons/condition.h"
+#include "lessons/lesson_text_data.h"
 #include "lessons/single_dialog.h"
 #include "lessons/ui_port.h"
 #include "platform/core/assets.h"
@@ -27,15 +28,11 @@ std::optional<std::filesystem::path> contentFile(World& w, const std::string& re
 
 namespace {
 
-// One step's new record contents, built completely before anything is written.
-struct StepText {
-  Node* node = nullptr;
-  std::optional<std::string> title, chapter;
-  std::vector<DialogLine> lines;
-  std::optional<std::array<std::string, 2>> task;  // by language: English, German
-  std::optional<std::string> taskLabel;
-  std::vector<std::string> choices;  // the question's answer labels, in order
-};
+// The step node of that name below the lesson: one that carries a SingleDialog.
+Node* findStep(Node& lesson, const std::string& name) {
+  Node* n = lesson.find(name);
+  return n && n->getComponent<SingleDialog>() ? n : nullptr;
+}
 
 // A step's own text file: its whole text replaces the first line's.
 void applyTextFile(World& w, const Node& lesson, const Node& stepNode, Dialogue& d) {
@@ -90,82 +87,20 @@ bool LessonText::applyIn(Language l) {
     return false;
   }
 
-  std::vector<StepText> steps;
-  std::optional<std::array<std::string, 3>> captions;  // start, go on, finish
+  LessonTextData data;
   std::vector<std::pair<Node*, std::string>> uiTexts;
-  std::optional<std::vector<std::string>> chapterNames;
   try {
-    if (!doc->is_object() || !doc->contains("steps") || !(*doc)["steps"].is_array())
-      throw TextError("expected an object with a \"steps\" list");
-    const auto& list = (*doc)["steps"];
-    for (size_t i = 0; i < list.size(); ++i) {
-      const auto& s = list[i];
-      const std::string where = "/steps/" + std::to_string(i);
-      if (!s.is_object() || !s.contains("node") || !s["node"].is_string())
-        throw TextError(where + ": a step needs the \"node\" it fills");
-      StepText st;
-      const std::string name = s["node"].get<std::string>();
-      st.node = lesson->find(name);
-      if (!st.node || !st.node->getComponent<SingleDialog>()) {
-        log().warning("Lesson text " + shown + ": " + where + ": no step node '" + name + "' in lesson '" + lesson->name() + "'");
-        continue;
-      }
-      if (s.contains("title")) st.title = pickText(s["title"], l, where + "/title", log());
-      if (s.contains("chapter")) st.chapter = pickText(s["chapter"], l, where + "/chapter", log());
-      if (!s.contains("lines") || !s["lines"].is_array()) throw TextError(where + ": a step needs its \"lines\"");
-      for (size_t k = 0; k < s["lines"].size(); ++k) {
-        const auto& lj = s["lines"][k];
-        const std::string lw = where + "/lines/" + std::to_string(k);
-        DialogLine line;
-        line.sentence = pickText(lj.is_object() && lj.contains("text") ? lj["text"] : lj, l, lw, log());
-        if (lj.is_object() && lj.contains("button")) {
-          auto b = lj["button"].is_string() ? buttonTypeFromName(lj["button"].get<std::string>()) : std::nullopt;
-          if (!b) throw TextError(lw + "/button: expected Start, GoOn, Finish or None");
-          line.button = *b;
-        } else {
-          line.button = ButtonType::GoOn;
-        }
-        if (lj.is_object() && lj.contains("label")) line.Aufforderungstext = pickText(lj["label"], l, lw + "/label", log());
-        st.lines.push_back(std::move(line));
-      }
-      if (s.contains("task")) {
-        const auto& t = s["task"];
-        st.task = std::array<std::string, 2>{pickText(t, Language::English, where + "/task", log()),
-                                             pickText(t, Language::German, where + "/task", log())};
-        st.taskLabel = pickText(t, l, where + "/task", log());
-      }
-      if (s.contains("choices")) {
-        if (!s["choices"].is_array()) throw TextError(where + "/choices: expected a list of answers");
-        for (size_t k = 0; k < s["choices"].size(); ++k)
-          st.choices.push_back(pickText(s["choices"][k], l, where + "/choices/" + std::to_string(k), log()));
-      }
-      steps.push_back(std::move(st));
-    }
-    if (doc->contains("captions")) {
-      const auto& c = (*doc)["captions"];
-      if (!c.is_object()) throw TextError("/captions: expected {\"start\", \"goOn\", \"finish\"}");
-      std::array<std::string, 3> out;
-      const char* keys[] = {"start", "goOn", "finish"};
-      for (size_t k = 0; k < 3; ++k) {
-        if (!c.contains(keys[k])) throw TextError(std::string("/captions: no \"") + keys[k] + "\"");
-        out[k] = pickText(c[keys[k]], l, std::string("/captions/") + keys[k], log());
-      }
-      captions = out;
-    }
-    if (doc->contains("chapters")) {
-      if (!(*doc)["chapters"].is_array()) throw TextError("/chapters: expected a list of chapter names");
-      chapterNames.emplace();
-      for (size_t k = 0; k < (*doc)["chapters"].size(); ++k)
-        chapterNames->push_back(pickText((*doc)["chapters"][k], l, "/chapters/" + std::to_string(k), log()));
-    }
-    if (doc->contains("ui")) uiTexts = readUiTexts((*doc)["ui"], l, *w, shown, log());
+    data = readLessonText(
+        *doc, l, [&](const std::string& name) { return findStep(*lesson, name) != nullptr; }, shown, lesson->name(), log());
+    if (data.ui) uiTexts = readUiTexts(*data.ui, l, *w, shown, log());
   } catch (const std::exception& e) {
     log().warning("Lesson text " + shown + ": " + e.what() + "; the steps keep their text");
     return false;
   }
 
-  for (auto& st : steps) {
-    auto* sd = st.node->getComponent<SingleDialog>();
+  for (auto& st : data.steps) {
+    Node* stepNode = findStep(*lesson, st.node);
+    auto* sd = stepNode->getComponent<SingleDialog>();
     if (!sd->dialogue) sd->dialogue = std::make_shared<Dialogue>();
     Dialogue& d = *sd->dialogue;
     if (st.title) d.title = *st.title;
@@ -180,23 +115,23 @@ bool LessonText::applyIn(Language l) {
     }
     d.sentences = std::move(lines);
     if (st.task)
-      if (auto* c = st.node->getComponent<Condition>()) {
+      if (auto* c = stepNode->getComponent<Condition>()) {
         c->alternativAufforderung = {(*st.task)[0], (*st.task)[1]};
         c->Aufforderungstext = *st.taskLabel;
       }
-    if (auto* q = st.node->getComponent<MultipleChoice>(); q && !st.choices.empty()) {
+    if (auto* q = stepNode->getComponent<MultipleChoice>(); q && !st.choices.empty()) {
       if (st.choices.size() != q->Choices.size())
-        log().warning("Lesson text " + shown + ": step '" + st.node->name() + "' gives " + std::to_string(st.choices.size()) +
+        log().warning("Lesson text " + shown + ": step '" + stepNode->name() + "' gives " + std::to_string(st.choices.size()) +
                       " answer labels for " + std::to_string(q->Choices.size()) + " answers");
       for (size_t k = 0; k < st.choices.size() && k < q->Choices.size(); ++k) q->Choices[k].ChoiceText = st.choices[k];
     }
   }
-  if (captions)
+  if (data.captions)
     if (auto* lessonComp = lesson->getComponent<AllDialogues>())
-      lessonComp->setCaptions((*captions)[0], (*captions)[1], (*captions)[2]);
-  if (chapterNames)
+      lessonComp->setCaptions((*data.captions)[0], (*data.captions)[1], (*data.captions)[2]);
+  if (data.chapters)
     if (auto* lessonComp = lesson->getComponent<AllDialogues>())
-      if (auto* cm = dynamic_cast<ChapterManager*>(lessonComp->cM.get())) cm->setNames(std::move(*chapterNames));
+      if (auto* cm = dynamic_cast<ChapterManager*>(lessonComp->cM.get())) cm->setNames(std::move(*data.chapters));
   for (auto& [target, value] : uiTexts) uiPort(*w).setText(*target, value);
   applied_ = l;
   return true;

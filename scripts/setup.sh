@@ -11,6 +11,7 @@ PACKAGES=(
   libpq-dev postgresql openssl
   libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev libopenxr-dev libglm-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

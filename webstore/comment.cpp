@@ -5,22 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
-#include "webstore/comment_manager.h"
 
 namespace fp {
-
-void Comment::UpdateText(const std::string& _text) {
-  if (commentManager) commentManager->updateCommentText(*this, _text);
-}
-void Comment::EditComment() {
-  if (commentManager) commentManager->ActivateInputField(*this);
-}
-void Comment::PositionComment() {
-  if (commentManager) commentManager->ActivateReposition(*this);
-}
-void Comment::DeleteComment() {
-  if (commentManager) commentManager->Delete(*this);
-}
 
 bool sameComment(const Comment& a, const Comment& b) {
   return a.author == b.author && a.timeStamp == b.timeStamp && a.ShowInStep == b.ShowInStep;

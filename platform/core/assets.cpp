@@ -11,7 +11,8 @@ std::optional<nlohmann::json> parseJsonText(const std::string& text, std::string
   try {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     return j;
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax: a number too large for a double is refused the same way.
     if (error) *error = e.what();
     return std::nullopt;
   }

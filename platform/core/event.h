@@ -24,11 +24,17 @@
 namespace fp {
 
 class Component;
+class Node;
+
+class Component;
 
 // One scene-bound call: target.op(fixedArg or the event's arguments). The call holds
 // its target weakly and does nothing once the target is gone.
 struct PersistentCall {
-  std::string targetId;  // the reference text from the file ("#id/Type"), kept for copies
+  std::string targetId;  // the reference text from the file ("#id/Type")
+  // The target itself, so a copy names it by the copy's own ids rather than the file's.
+  Ref<Node> targetNode;
+  Ref<Component> targetComponent;
   std::string op;
   std::optional<std::any> fixedArg;
   std::string fixedArgJson;  // the fixed argument as written in the file (for copies)

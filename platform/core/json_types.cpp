@@ -1,5 +1,6 @@
 #include "platform/core/json_types.h"
 
+#include <cfloat>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -14,7 +15,10 @@ glm::vec<N, float> vecFromJson(const nlohmann::json& j) {
   glm::vec<N, float> v;
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) throw std::invalid_argument("expected an array of " + std::to_string(N) + " numbers");
-    v[i] = j[i].get<float>();
+    const double d = j[i].get<double>();
+    // Beyond a float's range the value would turn infinite.
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) throw std::invalid_argument("a number is too large");
+    v[i] = static_cast<float>(d);
   }
   return v;
 }

@@ -38,6 +38,7 @@ PersistentCall bindPersistentCall(const nlohmann::json& j, LoadContext& ctx, siz
     // A node target: its operations are those of the node itself.
     if (call.op == "SetActive") {
       Ref<Node> ref = n->ref();
+      call.targetNode = ref;
       if (j.contains("arg")) {
         if (!j["arg"].is_boolean()) throw SettingError("SetActive takes a boolean", "/arg");
         const bool v = j["arg"].get<bool>();
@@ -77,6 +78,7 @@ PersistentCall bindPersistentCall(const nlohmann::json& j, LoadContext& ctx, siz
     call.takesEventArgs = op->arity == 1;
   }
   Ref<Component> ref = target->ref();
+  call.targetComponent = ref;
   const OpInfo* opPtr = op;
   std::string opName = call.op;
   call.call = [ref, opPtr, opName](std::span<const std::any> args) {
@@ -89,8 +91,14 @@ PersistentCall bindPersistentCall(const nlohmann::json& j, LoadContext& ctx, siz
   return call;
 }
 
-nlohmann::json persistentCallToJson(const PersistentCall& c) {
-  nlohmann::json j{{"target", c.targetId}, {"op", c.op}};
+nlohmann::json persistentCallToJson(const PersistentCall& c, SaveContext& ctx) {
+  // The live target by the ids of what is written; the file's text once it is gone.
+  std::string target = c.targetId;
+  if (const Component* comp = c.targetComponent.get())
+    target = ctx.refText(comp);
+  else if (const Node* n = c.targetNode.get())
+    target = ctx.refText(n);
+  nlohmann::json j{{"target", target}, {"op", c.op}};
   if (!c.fixedArgJson.empty()) j["arg"] = nlohmann::json::parse(c.fixedArgJson);
   return j;
 }

@@ -9,6 +9,8 @@
 
 #include <any>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,7 +54,7 @@ std::string jsonTypeName(const nlohmann::json& j);
 [[noreturn]] void expected(const char* what, const nlohmann::json& j);
 // Binds one scene call of an event: resolves the target and the operation.
 PersistentCall bindPersistentCall(const nlohmann::json& j, LoadContext& ctx, size_t eventArity);
-nlohmann::json persistentCallToJson(const PersistentCall& c);
+nlohmann::json persistentCallToJson(const PersistentCall& c, SaveContext& ctx);
 }  // namespace detail
 
 template <>
@@ -82,7 +84,10 @@ template <class T>
 struct SettingTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(T& v, const nlohmann::json& j, LoadContext&) {
     if (!j.is_number()) detail::expected("a number", j);
-    v = j.get<T>();
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<T>::max())
+      throw SettingError("the number " + j.dump() + " is too large");
+    v = static_cast<T>(d);
   }
   static nlohmann::json write(const T& v, SaveContext&) { return v; }
 };
@@ -270,9 +275,9 @@ struct SettingTraits<Event<A...>> {
     }
     for (auto& c : ev.persistentListeners()) v.addPersistentListener(c);
   }
-  static nlohmann::json write(const Event<A...>& v, SaveContext&) {
+  static nlohmann::json write(const Event<A...>& v, SaveContext& ctx) {
     nlohmann::json a = nlohmann::json::array();
-    for (const auto& c : v.persistentListeners()) a.push_back(detail::persistentCallToJson(c));
+    for (const auto& c : v.persistentListeners()) a.push_back(detail::persistentCallToJson(c, ctx));
     return a;
   }
 };

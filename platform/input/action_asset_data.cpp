@@ -244,7 +244,7 @@ AssetParseResult parseActionAsset(std::string_view jsonText, const std::string& 
   json j;
   try {
     j = json::parse(jsonText.begin(), jsonText.end(), nullptr, true, true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax, or a number too large for a double
     out.errors.push_back({file, {}, {}, {}, std::string("bad JSON: ") + e.what()});
     return out;
   }

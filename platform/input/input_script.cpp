@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -109,7 +110,8 @@ class Cursor {
     const char* e = w.data() + w.size();
     if (b != e && *b == '+') ++b;
     auto [p, ec] = std::from_chars(b, e, v);
-    if (w.empty() || ec != std::errc() || p != e || !std::isfinite(v))
+    // Positions and amounts are floats: a number beyond their range would turn infinite.
+    if (w.empty() || ec != std::errc() || p != e || !std::isfinite(v) || std::fabs(v) > FLT_MAX)
       throw LineError{std::string("bad ") + what + " '" + std::string(w) + "'"};
     return v;
   }

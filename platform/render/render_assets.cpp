@@ -1,6 +1,7 @@
 #include "platform/render/render_assets.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -23,14 +24,23 @@ std::optional<PropertyType> propertyTypeFromName(const std::string& s) {
   return std::nullopt;
 }
 
+// A number that fits a float; nullopt for anything else (a larger one would turn infinite).
+std::optional<float> floatFromJson(const nlohmann::json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return std::nullopt;
+  return static_cast<float>(d);
+}
+
 // 1 to 4 numbers; colours given as three get alpha 1.
 std::optional<Vec4> vec4FromNumbers(const nlohmann::json& j, bool colour) {
-  if (j.is_number()) return Vec4(j.get<float>());
+  if (auto f = floatFromJson(j)) return Vec4(*f);
   if (!j.is_array() || j.empty() || j.size() > 4) return std::nullopt;
   Vec4 v(0, 0, 0, colour ? 1.0f : 0.0f);
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return std::nullopt;
-    v[static_cast<int>(i)] = j[i].get<float>();
+    auto f = floatFromJson(j[i]);
+    if (!f) return std::nullopt;
+    v[static_cast<int>(i)] = *f;
   }
   return v;
 }
@@ -96,7 +106,8 @@ ShaderRef RenderAssets::loadShader(const std::string& name) {
   for (size_t i = 0; props.is_array() && i < props.size(); ++i) {
     const auto& p = props[i];
     const std::string where = file->string() + ": /properties/" + std::to_string(i);
-    if (!p.is_object() || !p["name"].is_string() || !p["type"].is_string()) {
+    // Looked up with contains first: a const lookup of a missing key reads past the map.
+    if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("type") || !p["type"].is_string()) {
       log_.warning(where + ": needs \"name\" and \"type\"; skipped");
       continue;
     }
@@ -111,7 +122,7 @@ ShaderRef RenderAssets::loadShader(const std::string& name) {
     sp.uniform = p.value("uniform", sp.name);
     const auto& d = p.contains("default") ? p["default"] : nlohmann::json();
     if (*type == PropertyType::Float) {
-      sp.defaultFloat = d.is_number() ? d.get<float>() : 0.0f;
+      sp.defaultFloat = floatFromJson(d).value_or(0.0f);
     } else if (*type == PropertyType::Texture) {
       const std::string t = d.is_string() ? d.get<std::string>() : "white";
       sp.defaultTexture = t == "black" ? TextureDefault::Black : t == "clear" ? TextureDefault::Clear : TextureDefault::White;
@@ -198,8 +209,8 @@ MaterialRef RenderAssets::materialFromJson(const nlohmann::json& j, const std::s
       log_.warning(where + ": /depthTest: expected true or false");
   }
   if (j.contains("depthOffset")) {
-    if (j["depthOffset"].is_number() && std::isfinite(j["depthOffset"].get<double>()))
-      m->setDepthOffset(j["depthOffset"].get<float>());
+    if (auto f = floatFromJson(j["depthOffset"]))
+      m->setDepthOffset(*f);
     else
       log_.warning(where + ": /depthOffset: expected a number of depth steps");
   }
@@ -219,8 +230,8 @@ MaterialRef RenderAssets::materialFromJson(const nlohmann::json& j, const std::s
       std::string ref = value.get<std::string>();
       if (ref.rfind("texture:", 0) == 0) ref = ref.substr(8);
       m->setTexture(key, texture(ref));
-    } else if (value.is_number() && (!decl || decl->type == PropertyType::Float)) {
-      m->setFloat(key, value.get<float>());
+    } else if (auto f = floatFromJson(value); f && (!decl || decl->type == PropertyType::Float)) {
+      m->setFloat(key, *f);
     } else if (auto v = vec4FromNumbers(value, !decl || decl->type == PropertyType::Color)) {
       if (decl && decl->type == PropertyType::Vector)
         m->setVector(key, *v);

@@ -1,0 +1,156 @@
+// Scene files and node templates: a file that loads copies to nodes that write the same
+// JSON as the originals; a file or template that is refused says where and why and
+// leaves the world exactly as it was.
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_builder.h"
+#include "platform/core/world.h"
+#include "tests/fuzz/properties/fuzz_properties.h"
+
+namespace fp::fuzz {
+namespace {
+
+using nlohmann::json;
+
+// A component with a setting of each common kind, so files reach the settings' readers.
+struct Probe : Component {
+  bool flag = false;
+  int count = 0;
+  float amount = 0;
+  std::string text;
+  Vec3 offset{0, 0, 0};
+  Color tint{1, 1, 1, 1};
+  std::vector<float> numbers;
+  std::vector<std::string> words;
+  Ref<Node> target;
+  Ref<Probe> other;
+  TemplateRef prefab;
+  AssetRef asset;
+  Event<> changed;
+  Event<float> moved;
+  void Touch() { ++count; }
+  void Move(float v) { amount = v; }
+};
+
+const char* kBaseScene = R"({"name": "base", "nodes": [
+  {"id": "a", "name": "A", "tag": "Important", "position": [1, 2, 3],
+   "components": [{"type": "Probe", "text": "a", "target": "#b"}],
+   "children": [{"id": "b", "name": "B", "layer": 9, "scale": [2, 2, 2]}]},
+  {"id": "c", "name": "C", "active": false, "rotation": [0, 90, 0]}]})";
+
+std::unique_ptr<World> makeWorld() {
+  WorldOptions o;
+  o.echoLog = false;
+  auto w = std::make_unique<World>(o);
+  w->registry()
+      .add<Probe>("Probe")
+      .setting("flag", &Probe::flag)
+      .setting("count", &Probe::count)
+      .setting("amount", &Probe::amount)
+      .setting("text", &Probe::text)
+      .setting("offset", &Probe::offset)
+      .setting("tint", &Probe::tint)
+      .setting("numbers", &Probe::numbers)
+      .setting("words", &Probe::words)
+      .setting("target", &Probe::target)
+      .setting("other", &Probe::other)
+      .setting("prefab", &Probe::prefab)
+      .setting("asset", &Probe::asset)
+      .setting("changed", &Probe::changed)
+      .setting("moved", &Probe::moved)
+      .op("Touch", &Probe::Touch)
+      .op("Move", &Probe::Move);
+  if (auto e = w->loadSceneJson(json::parse(kBaseScene), "base")) throw PropertyFailure("base scene: " + e->message());
+  return w;
+}
+
+// Each live top node's JSON equals the JSON of its copy.
+void checkCopies(World& w) {
+  SceneBuilder builder(w);
+  std::vector<Node*> roots;
+  w.forEachNode([&](Node& n) {
+    if (!n.parent()) roots.push_back(&n);
+  });
+  for (Node* root : roots) {
+    std::vector<Ref<Node>> outside, outsideCopy;
+    const json original = builder.serialise(*root, outside);
+    const auto copy = builder.copyLive(*root);
+    require(copy != nullptr, "a loaded node cannot be copied");
+    const json copied = builder.serialise(*copy, outsideCopy);
+    // Written as text and read again (what a saved copy goes through), nothing changes.
+    std::string error;
+    const auto reread = parseJsonText(original.dump(), &error);
+    require(reread && *reread == original, "node '" + root->name() + "' does not read back from its text");
+    require(original == copied, "a copy of node '" + root->name() + "' writes other JSON than the node");
+    require(outside.size() == outsideCopy.size(), "a copy of node '" + root->name() + "' points elsewhere");
+    for (size_t i = 0; i < outside.size(); ++i)
+      require(outside[i].get() == outsideCopy[i].get(), "a copy of node '" + root->name() + "' points elsewhere");
+  }
+}
+
+// The world's dump without its log (a refusal is logged, which is the point).
+json worldState(const World& w) {
+  json d = w.dumpState();
+  d.erase("log");
+  return d;
+}
+
+std::optional<json> readJson(std::string_view data) {
+  std::string error;
+  auto j = parseJsonText(std::string(data), &error);
+  if (!j) require(!error.empty(), "unreadable JSON gives no reason");
+  return j;
+}
+
+}  // namespace
+
+void checkSceneFile(std::string_view data) {
+  const auto j = readJson(data);
+  if (!j) return;
+  auto w = makeWorld();
+  const json before = worldState(*w);
+  if (auto error = w->loadSceneJson(*j, "fuzz")) {
+    require(!error->reason.empty(), "a refused scene file gives no reason");
+    require(worldState(*w) == before, "a refused scene file changes the world: " + error->message());
+    return;
+  }
+  checkCopies(*w);
+}
+
+void checkNodeTemplate(std::string_view data) {
+  const auto j = readJson(data);
+  if (!j) return;
+  auto w = makeWorld();
+  const json before = worldState(*w);
+  w->assets().addTemplate("Fuzz", *j);
+  std::string error;
+  const auto t = w->assets().templateFile("Fuzz", &error);
+  require(t != nullptr, "a template added from memory is not found: " + error);
+  SceneBuilder builder(*w);
+  try {
+    builder.validateTemplate(*t);
+  } catch (const BuildError& e) {
+    require(!e.reason.empty(), "a refused template gives no reason");
+    require(worldState(*w) == before, "a refused template changes the world: " + std::string(e.what()));
+    return;
+  }
+  require(worldState(*w) == before, "checking a template changes the world");
+  Node* first = w->instantiate(*t);
+  require(first != nullptr, "a checked template cannot be made");
+  Node* second = w->instantiate(*t);
+  require(second != nullptr, "a checked template can be made only once");
+  std::vector<Ref<Node>> ext1, ext2;
+  require(builder.serialise(*first, ext1) == builder.serialise(*second, ext2), "two copies of a template differ");
+  checkCopies(*w);
+}
+
+}  // namespace fp::fuzz

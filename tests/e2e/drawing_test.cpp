@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/math.h"
 #include "platform/core/source_dir.h"
 #include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
@@ -166,6 +167,99 @@ TEST(Drawing, APenLineDrawnInTheHeadsetIsSavedInSlotTwoAndLoadedInTheNextRun) {
       }
   EXPECT_GT(appeared, 500) << "the loaded line shows";
   EXPECT_GT(asDrawn, appeared * 9 / 10) << "where it was drawn";
+}
+
+
+// The demo scene with its slot keys on slot 2 and the right hand's secondary button
+// opening the inventory (the hand menu's entry does the same; a button keeps the script short).
+std::string demoWithInventoryButton() {
+  std::ifstream in(sourceDir() / "content" / "scenes" / "objects_demo.scene.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  Json scene = Json::parse(text.str(), nullptr, true, true);
+  auto walk = [&](auto& self, Json& j) -> void {
+    if (j.is_object()) {
+      const std::string op = j.value("op", "");
+      if ((op == "SaveAs" || op == "LoadFrom") && j.contains("arg")) j["arg"] = 2;
+    }
+    if (j.is_structured())
+      for (auto& v : j) self(self, v);
+  };
+  walk(walk, scene);
+  scene["nodes"].push_back({{"name", "InventoryButton"},
+                            {"components",
+                             {{{"type", "DebugTool"},
+                               {"actionAsset", "input:MyXRI Input Actions"},
+                               {"hand1", 1},
+                               {"actionName1", "ReactivateTool"},
+                               {"event1", {{{"target", "#inventoryWindow/Inventory"}, {"op", "ToggleInventory"}}}}}}}});
+  return scene.dump();
+}
+
+Vec3 vec3(const Json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
+
+TEST(Drawing, InTheHeadsetThePenTakenFromTheInventoryDrawsALineThatSlotTwoBringsBack) {
+  ProgramRun r;
+  const auto scene = r.write("demo_inventory.scene.json", demoWithInventoryButton());
+  auto go = [&](const std::string& script, const std::string& name) {
+    const auto file = r.write(name + ".txt", script);
+    const auto res = r.run({"--headless", "--device", "xr", "--fixed-dt", "0.02", "--frames", "400", "--scene", scene.string(),
+                            "--input-script", file.string(), "--screenshot", r.file(name + ".png").string()});
+    EXPECT_EQ(res.exitCode, 0) << res.output;
+    auto d = r.readJson(name + ".json");
+    EXPECT_TRUE(d) << res.output;
+    return d ? *d : Json::object();
+  };
+  const glm::vec3 hand(0.3f, 1.3f, 0.3f);
+  const std::string open = handAt(0.05, "right", hand) + handAt(0.05, "left", {-0.4f, 1.0f, 0.2f}) +
+                           at(0.3, "xr right press secondary") + at(0.35, "xr right release secondary");
+  // 1. Where the pen's folder stands once the grid is open.
+  const Json probe = go(open + at(0.8, "dump " + r.file("probe.json").string()) + at(0.9, "quit"), "probe");
+  const Json* folder = findNode(probe, "Windows/Inventory Window/Grid/Folder Draw3DTool");
+  const Json* origin = findNode(probe, "XR Origin");
+  const Json* right = findNode(probe, "XR Origin/RightHand Controller");
+  ASSERT_TRUE(folder && origin && right) << "the grid opened with the pen's folder";
+  const Quat originTurn = quatFromEuler(vec3((*origin)["rotation"]));
+  const Vec3 toFolder = glm::normalize(vec3((*folder)["position"]) - vec3((*right)["position"]));
+  const Vec3 aim = eulerFromQuat(lookRotation(glm::inverse(originTurn) * toFolder));
+  std::ostringstream pose;
+  pose << "xr right (" << hand.x << "," << hand.y << "," << hand.z << ") (" << aim.x << "," << aim.y << "," << aim.z << ")";
+
+  // 2. Aim at the folder, take the pen with the grip, draw with the trigger, save slot 2.
+  std::string first = open + at(0.8, pose.str()) + at(1.0, "xr right press grip") + at(1.05, "xr right release grip") +
+                      at(1.2, "dump " + r.file("held.json").string()) + at(1.3, pose.str());
+  first += at(1.4, "xr right press trigger");
+  for (int k = 1; k <= 20; ++k) {
+    std::ostringstream p;
+    p << "xr right (" << hand.x - 0.02f * k << "," << hand.y + 0.01f * k << "," << hand.z + 0.01f * k << ") (0,0,0)";
+    first += at(1.4 + 0.05 * k, p.str());
+  }
+  first += at(2.6, "xr right release trigger") + at(2.8, "key down f5") + at(2.85, "key up f5") +
+           at(3.0, "dump " + r.file("saved.json").string()) + at(3.1, "quit");
+  const Json saved = go(first, "saved");
+  const Json held = r.readJson("held.json").value_or(Json::object());
+  const Json* grid = findNode(held, "Windows/Inventory Window");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE((*grid)["state"]["Inventory"]["isVisible"].get<bool>()) << "taking the pen closes the grid";
+  const Json* line = lineIn(saved);
+  ASSERT_NE(line, nullptr) << "the pen from the inventory drew a line";
+  const Json points = (*line)["state"]["Line3D"]["points"];
+  EXPECT_GE(points.size(), 5u) << points.dump();
+  const auto slot = Json::parse(saved["preferences"].value("save_2", std::string("{}")));
+  int lines = 0;
+  for (const auto& o : slot["objects"]) lines += o.value("geometryType", -1) == 7;
+  EXPECT_EQ(lines, 1) << "slot 2 holds the line";
+
+  // 3. A new run loads slot 2: the same line.
+  const Json loaded = go(at(0.5, "key down f9") + at(0.55, "key up f9") + at(2.5, "dump " + r.file("loaded.json").string()) +
+                             at(2.6, "quit"),
+                         "loaded");
+  const Json* back = lineIn(loaded);
+  ASSERT_NE(back, nullptr) << "the line is back after loading slot 2";
+  const Json again = (*back)["state"]["Line3D"]["points"];
+  ASSERT_EQ(again.size(), points.size());
+  for (size_t i = 0; i < points.size(); ++i)
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(again[i][a].get<float>(), points[i][a].get<float>(), 1e-4f) << "point " << i;
 }
 
 }  // namespace

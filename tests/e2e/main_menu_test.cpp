@@ -97,12 +97,12 @@ TEST(MainMenu, AFinishedLessonIsMarkedDone) {
   std::ostringstream s;
   s << "at 0.3 click " << kList << "Lesson1\nat 1.5 click Canvas/ChapterBar/11\n";
   for (int i = 0; i < 15; ++i) s << "at " << 3.0 + 1.2 * i << " click Canvas/SpeechBubble/Panel/ProceedButton\n";
-  s << "at 21.5 dump " << r.file("end.json").string() << "\nat 21.8 click Canvas/LessonEnd/MenuButton\n";
+  s << "at 21.5 dump " << r.file("end.json").string() << "\nat 21.8 click Canvas/LessonEnd/Buttons/MenuButton\n";
   const auto back = runMenu(r, "back.json", s.str(), 22.4, {"--lang", "en"});
   const auto end = r.readJson("end.json");
   ASSERT_TRUE(end);
   EXPECT_TRUE((*findNode(*end, "Canvas/LessonEnd"))["active"].get<bool>());
-  EXPECT_FALSE((*findNode(*end, "Canvas/LessonEnd/NextLessonButton"))["active"].get<bool>())
+  EXPECT_FALSE((*findNode(*end, "Canvas/LessonEnd/Buttons/NextLessonButton"))["active"].get<bool>())
       << "the second lesson is not there yet";
   EXPECT_EQ(back["scene"], "main_menu");
   EXPECT_EQ(lessonLabel(back, 1), "1. What is perspective?  \xE2\x80\x94 done");

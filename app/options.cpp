@@ -18,7 +18,7 @@ bool parseNumber(const std::string& s, T& out) {
 
 std::string usageText() {
   return "usage: fluchtpunkt [options]\n"
-         "  --scene NAME          start scene (default: lesson_intro, the first lesson)\n"
+         "  --scene NAME          start scene (default: main_menu, the course's menu)\n"
          "  --list-scenes         print the scenes and exit\n"
          "  --device MODE         xr, desktop, or touch (also called mobile: the same mode);\n"
          "                        default xr, desktop when no headset runtime is found\n"

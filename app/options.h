@@ -13,7 +13,7 @@ namespace fp::app {
 struct Options {
   bool help = false;
   bool listScenes = false;
-  std::string scene = "lesson_intro";  // the course starts in its first lesson
+  std::string scene = "main_menu";  // the course opens on its menu
   std::optional<MyDeviceType> device;
   std::optional<Language> language;
   std::optional<std::filesystem::path> dataDir;

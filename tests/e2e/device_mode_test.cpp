@@ -80,7 +80,7 @@ TEST(DeviceModes, TheConsoleIsQuiet) {
     return n;
   };
   ProgramRun r;
-  const auto quiet = r.run({"--headless", "--frames", "30", "--fixed-dt", "0.02", "--dump-state", r.file("d.json").string()});
+  const auto quiet = r.run({"--headless", "--scene", "lesson_intro", "--frames", "30", "--fixed-dt", "0.02", "--dump-state", r.file("d.json").string()});
   ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
   EXPECT_EQ(count(quiet.output, "no headset runtime found"), 1u) << quiet.output;
   EXPECT_EQ(count(quiet.output, "OpenXR-Loader"), 0u) << quiet.output;
@@ -95,7 +95,7 @@ TEST(DeviceModes, TheConsoleIsQuiet) {
   EXPECT_EQ(count(logFile, "Lade alten Stand..."), 1u) << logFile;
 
   ProgramRun v;
-  const auto verbose = v.run({"--headless", "--frames", "30", "--fixed-dt", "0.02", "--verbose"});
+  const auto verbose = v.run({"--headless", "--scene", "lesson_intro", "--frames", "30", "--fixed-dt", "0.02", "--verbose"});
   ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
   EXPECT_EQ(count(verbose.output, "Lade alten Stand..."), 1u) << verbose.output;
   EXPECT_EQ(count(verbose.output, "OpenXR-Loader"), 0u) << verbose.output;

@@ -54,7 +54,7 @@ class Lexicon : public ::testing::TestWithParam<Language> {
                                " screenshot " + r.file(name + ".png").string() + "\nat " + std::to_string(t + 0.1) +
                                " quit\n";
     const auto file = r.write(name + ".txt", script);
-    const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--lang", GetParam().flag,
+    const auto res = r.run({"--headless", "--scene", "lesson_intro", "--device", "desktop", "--fixed-dt", "0.02", "--lang", GetParam().flag,
                             "--input-script", file.string()});
     EXPECT_EQ(res.exitCode, 0) << res.output;
     auto dump = r.readJson(name + ".json");

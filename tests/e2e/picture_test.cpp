@@ -77,8 +77,8 @@ LineRows lineRowsBelowHorizon(const Image& img, int x0, int x1, int band) {
 // horizon the nearer they are to the edge: they converge.
 TEST(Picture, LessonSceneShowsPerspectiveLinesConvergingOnTheHorizon) {
   ProgramRun r;
-  const auto res = r.run({"--headless", "--device", "desktop", "--size", "1280x720", "--frames", "3", "--screenshot",
-                          r.file("lesson.png").string()});
+  const auto res = r.run({"--headless", "--scene", "lesson_intro", "--device", "desktop", "--size", "1280x720", "--frames",
+                          "3", "--screenshot", r.file("lesson.png").string()});
   ASSERT_EQ(res.exitCode, 0) << res.output;
   std::string err;
   auto img = loadImageFile(r.file("lesson.png"), &err);

@@ -12,7 +12,7 @@ TEST(Program, HeadlessRunWritesDumpWithManagersNode) {
   auto dump = r.readJson("out.json");
   ASSERT_TRUE(dump);
   EXPECT_EQ((*dump)["frameCount"], 3);
-  EXPECT_EQ((*dump)["scene"], "lesson_intro");  // the course starts in its first lesson
+  EXPECT_EQ((*dump)["scene"], "main_menu");  // the course opens on its menu
   const auto* managers = findNode(*dump, "Managers");
   ASSERT_NE(managers, nullptr);
   EXPECT_EQ((*managers)["tag"], "Important");

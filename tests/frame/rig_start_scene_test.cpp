@@ -197,16 +197,14 @@ TEST_F(StartSceneFixture, TheQuitDialogsYesEndsTheProgramAndNoClosesIt) {
   EXPECT_TRUE(tw.log().contains("Quitting"));
 }
 
-TEST_F(StartSceneFixture, TheMainMenuDialogsYesLoadsTheStartScene) {
+TEST_F(StartSceneFixture, TheMainMenuDialogsYesOpensTheMainMenu) {
   load(MyDeviceType::Desktop);
-  tw->find("First Box")->setName("Moved Box");  // to tell the fresh scene from this one
   tw->find("Windows/Main Menu Dialog/Content")->setActive(true);
   clickButton(tw, "Windows/Main Menu Dialog/Content/Panel/Yes");
   tw.step();
-  EXPECT_EQ(tw->activeScene()->name(), "start");
-  EXPECT_NE(tw->find("First Box"), nullptr);
-  EXPECT_EQ(tw->find("Moved Box"), nullptr);
-  EXPECT_FALSE(tw->find("Windows/Main Menu Dialog/Content")->activeSelf()) << "the fresh scene starts with it closed";
+  EXPECT_EQ(tw->activeScene()->name(), "main_menu");
+  EXPECT_EQ(tw->find("First Box"), nullptr) << "the workshop is gone";
+  EXPECT_NE(tw->find("Menu Canvas/MenuPanel/LessonList"), nullptr);
 }
 
 // The help window lists the controls of the mode in use.

@@ -225,8 +225,8 @@ TEST(Drawing, InTheHeadsetThePenTakenFromTheInventoryDrawsALineThatSlotTwoBrings
   std::ostringstream pose;
   pose << "xr right (" << hand.x << "," << hand.y << "," << hand.z << ") (" << aim.x << "," << aim.y << "," << aim.z << ")";
 
-  // 2. Aim at the folder, take the pen with the grip, draw with the trigger, save slot 2.
-  std::string first = open + at(0.8, pose.str()) + at(1.0, "xr right press grip") + at(1.05, "xr right release grip") +
+  // 2. Aim at the folder, take the pen with the trigger, draw with it, save slot 2.
+  std::string first = open + at(0.8, pose.str()) + at(1.0, "xr right press trigger") + at(1.05, "xr right release trigger") +
                       at(1.2, "dump " + r.file("held.json").string()) + at(1.3, pose.str());
   first += at(1.4, "xr right press trigger");
   for (int k = 1; k <= 20; ++k) {
@@ -238,9 +238,10 @@ TEST(Drawing, InTheHeadsetThePenTakenFromTheInventoryDrawsALineThatSlotTwoBrings
            at(3.0, "dump " + r.file("saved.json").string()) + at(3.1, "quit");
   const Json saved = go(first, "saved");
   const Json held = r.readJson("held.json").value_or(Json::object());
-  const Json* grid = findNode(held, "Windows/Inventory Window");
-  ASSERT_NE(grid, nullptr);
-  EXPECT_FALSE((*grid)["state"]["Inventory"]["isVisible"].get<bool>()) << "taking the pen closes the grid";
+  bool inHand = false;
+  for (const auto& n : held["nodes"])
+    inHand = inHand || (startsWith(n.value("path", ""), "XR Origin/RightHand Controller/") && hasComponent(n, "Draw3DTool"));
+  EXPECT_TRUE(inHand) << "the right hand holds the pen from the folder";
   const Json* line = lineIn(saved);
   ASSERT_NE(line, nullptr) << "the pen from the inventory drew a line";
   const Json points = (*line)["state"]["Line3D"]["points"];

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/register_types.h"
+#include "bench/walk_ground.h"
 #include "characters/char_3d.h"
 #include "frame/global_variables.h"
 #include "platform/anim/animator.h"
@@ -32,19 +33,7 @@ void BM_TwentySpeakersWalkingWithTheirAnimation(benchmark::State& state) {
   world.addService(std::make_unique<Physics>(world)).setMeshSource(renderMeshSource());
   world.addService(std::make_unique<RenderService>(world, std::make_unique<NullRenderer>(320, 240)));
   app::registerAllTypes(world.registry());
-  auto box = [&](const Vec3& c, const Vec3& size, int layer) {
-    Node* n = world.createNode("Box");
-    n->setPosition(c);
-    n->setLayer(layer);
-    n->addComponent<BoxCollider>()->size = size;
-  };
-  box({0, -0.5f, 0}, {40, 1, 40}, 0);
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<float> pos(-12, 12);
-  for (int i = 0; i < 40; ++i) box({pos(rng), 1, pos(rng)}, {1, 2, 1}, 9);
-  auto* surface = world.createNode("Navigation")->addComponent<NavMeshSurface>();
-  surface->obstacleLayers = LayerMask::of(9);
-  surface->agentRadius = 0.3f;
+  bench::buildWalkGround(world);
   std::string err;
   auto fox = world.assets().templateFile("SpeakerFox", &err);
   if (!fox) {

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/register_types.h"
+#include "bench/walk_ground.h"
 #include "frame/global_variables.h"
 #include "platform/core/world.h"
 #include "platform/input/input_service.h"
@@ -78,19 +79,7 @@ void BM_TwentyAgentsWalkingFrame(benchmark::State& state) {
   World world(o);
   registerPhysicsTypes(world.registry());
   registerNavTypes(world.registry());
-  auto box = [&](const Vec3& c, const Vec3& size, int layer) {
-    Node* n = world.createNode("Box");
-    n->setPosition(c);
-    n->setLayer(layer);
-    n->addComponent<BoxCollider>()->size = size;
-  };
-  box({0, -0.5f, 0}, {40, 1, 40}, 0);
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<float> pos(-12, 12);
-  for (int i = 0; i < 40; ++i) box({pos(rng), 1, pos(rng)}, {1, 2, 1}, 9);
-  auto* surface = world.createNode("Navigation")->addComponent<NavMeshSurface>();
-  surface->obstacleLayers = LayerMask::of(9);
-  surface->agentRadius = 0.3f;
+  bench::buildWalkGround(world);
   std::vector<NavMeshAgent*> agents;
   for (int i = 0; i < 20; ++i) {
     Node* n = world.createNode("Agent");

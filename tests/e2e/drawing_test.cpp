@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <glm/glm.hpp>
@@ -74,19 +75,16 @@ TEST(Drawing, AMouseStrokeOnThePicturePlaneShowsInThePicture) {
   }
 }
 
-// The demo scene, its left hand's debug tool the pen and its slot keys on slot 2.
-std::string demoWithPen() {
+// The demo scene with its slot keys on slot 2; `edit` sees every object of the file.
+Json demoOnSlot2(const std::function<void(Json&)>& edit) {
   std::ifstream in(sourceDir() / "content" / "scenes" / "objects_demo.scene.json");
   std::stringstream text;
   text << in.rdbuf();
   Json scene = Json::parse(text.str(), nullptr, true, true);
-  int pens = 0, slots = 0;
+  int slots = 0;
   auto walk = [&](auto& self, Json& j) -> void {
     if (j.is_object()) {
-      if (j.value("type", "") == "ToolHandler" && j.value("hand", 1) == 0) {
-        j["debugTool"] = "template:Draw3DTool";
-        ++pens;
-      }
+      edit(j);
       const std::string op = j.value("op", "");
       if ((op == "SaveAs" || op == "LoadFrom") && j.contains("arg")) {
         j["arg"] = 2;
@@ -97,10 +95,38 @@ std::string demoWithPen() {
       for (auto& v : j) self(self, v);
   };
   walk(walk, scene);
-  EXPECT_EQ(pens, 1) << "the left hand's tool host";
   EXPECT_GE(slots, 2) << "the slot keys";
+  return scene;
+}
+
+// The demo scene, its left hand's debug tool the pen and its slot keys on slot 2.
+std::string demoWithPen() {
+  int pens = 0;
+  Json scene = demoOnSlot2([&](Json& j) {
+    if (j.value("type", "") == "ToolHandler" && j.value("hand", 1) == 0) {
+      j["debugTool"] = "template:Draw3DTool";
+      ++pens;
+    }
+  });
+  EXPECT_EQ(pens, 1) << "the left hand's tool host";
   return scene.dump();
 }
+
+// Runs of the program in the headset on one scene file, each returning its dump `name`.json.
+struct HeadsetRuns {
+  ProgramRun& r;
+  std::filesystem::path scene;
+  Json go(const std::string& script, const std::string& name) {
+    const auto file = r.write(name + ".txt", script);
+    const auto res = r.run({"--headless", "--device", "xr", "--fixed-dt", "0.02", "--frames", "400", "--scene",
+                            scene.string(), "--input-script", file.string(), "--screenshot",
+                            r.file(name + ".png").string()});
+    EXPECT_EQ(res.exitCode, 0) << res.output;
+    auto d = r.readJson(name + ".json");
+    EXPECT_TRUE(d) << res.output;
+    return d ? *d : Json::object();
+  }
+};
 
 const Json* lineIn(const Json& dump) {
   for (const auto& n : dump["nodes"])
@@ -110,16 +136,8 @@ const Json* lineIn(const Json& dump) {
 
 TEST(Drawing, APenLineDrawnInTheHeadsetIsSavedInSlotTwoAndLoadedInTheNextRun) {
   ProgramRun r;
-  const auto scene = r.write("demo_pen.scene.json", demoWithPen());
-  auto go = [&](const std::string& script, const std::string& name) {
-    const auto file = r.write(name + ".txt", script);
-    const auto res = r.run({"--headless", "--device", "xr", "--fixed-dt", "0.02", "--frames", "400", "--scene", scene.string(),
-                            "--input-script", file.string(), "--screenshot", r.file(name + ".png").string()});
-    EXPECT_EQ(res.exitCode, 0) << res.output;
-    auto d = r.readJson(name + ".json");
-    EXPECT_TRUE(d) << res.output;
-    return d ? *d : Json::object();
-  };
+  HeadsetRuns runs{r, r.write("demo_pen.scene.json", demoWithPen())};
+  auto go = [&](const std::string& script, const std::string& name) { return runs.go(script, name); };
   // The pen in front of the eyes, so the pictures show the line.
   const glm::vec3 start(-0.3f, 1.45f, 0.7f), away(-0.4f, 1.0f, 0.3f);
   std::string first = handAt(0.05, "left", start) + handAt(0.05, "right", {0.4f, 1.1f, 0.3f}) + at(0.5, "key down 4") +
@@ -173,19 +191,7 @@ TEST(Drawing, APenLineDrawnInTheHeadsetIsSavedInSlotTwoAndLoadedInTheNextRun) {
 // The demo scene with its slot keys on slot 2 and the right hand's secondary button
 // opening the inventory (the hand menu's entry does the same; a button keeps the script short).
 std::string demoWithInventoryButton() {
-  std::ifstream in(sourceDir() / "content" / "scenes" / "objects_demo.scene.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  Json scene = Json::parse(text.str(), nullptr, true, true);
-  auto walk = [&](auto& self, Json& j) -> void {
-    if (j.is_object()) {
-      const std::string op = j.value("op", "");
-      if ((op == "SaveAs" || op == "LoadFrom") && j.contains("arg")) j["arg"] = 2;
-    }
-    if (j.is_structured())
-      for (auto& v : j) self(self, v);
-  };
-  walk(walk, scene);
+  Json scene = demoOnSlot2([](Json&) {});
   scene["nodes"].push_back({{"name", "InventoryButton"},
                             {"components",
                              {{{"type", "DebugTool"},
@@ -200,16 +206,8 @@ Vec3 vec3(const Json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].ge
 
 TEST(Drawing, InTheHeadsetThePenTakenFromTheInventoryDrawsALineThatSlotTwoBringsBack) {
   ProgramRun r;
-  const auto scene = r.write("demo_inventory.scene.json", demoWithInventoryButton());
-  auto go = [&](const std::string& script, const std::string& name) {
-    const auto file = r.write(name + ".txt", script);
-    const auto res = r.run({"--headless", "--device", "xr", "--fixed-dt", "0.02", "--frames", "400", "--scene", scene.string(),
-                            "--input-script", file.string(), "--screenshot", r.file(name + ".png").string()});
-    EXPECT_EQ(res.exitCode, 0) << res.output;
-    auto d = r.readJson(name + ".json");
-    EXPECT_TRUE(d) << res.output;
-    return d ? *d : Json::object();
-  };
+  HeadsetRuns runs{r, r.write("demo_inventory.scene.json", demoWithInventoryButton())};
+  auto go = [&](const std::string& script, const std::string& name) { return runs.go(script, name); };
   const glm::vec3 hand(0.3f, 1.3f, 0.3f);
   const std::string open = handAt(0.05, "right", hand) + handAt(0.05, "left", {-0.4f, 1.0f, 0.2f}) +
                            at(0.3, "xr right press secondary") + at(0.35, "xr right release secondary");

@@ -1,6 +1,8 @@
 // The presenter keeps the bubble with the speaker of the step: on a screen canvas at the
 // speech pivot as the camera sees it, on a world-space canvas (the headset) at the pivot
 // itself.
+#include <algorithm>
+
 #include "lessons/bubble_placement.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/speaker.h"
@@ -27,13 +29,20 @@ void DialogueManager::placeBubbleAtSpeaker(Speaker& speaker) {
   if (!bubble || !pivot) return;
   Canvas* canvas = canvasAbove(*bubble);
   auto* rect = bubble->getComponent<RectTransform>();
-  if (!canvas || !canvas->isScreenSpace() || !rect || rect->anchorMin != rect->anchorMax) {
-    bubble->setPosition(pivot->position());
-    return;
-  }
   World* w = world();
   UiSystem* ui = w ? w->service<UiSystem>() : nullptr;
   Node* cam = ui ? ui->eventCamera() : nullptr;
+  if (!canvas || !canvas->isScreenSpace() || !rect || rect->anchorMin != rect->anchorMax) {
+    bubble->setPosition(pivot->position());
+    // On a world-space panel the bubble keeps the size it has on the panel as the learner
+    // sees it, however far the speaker stands: a far speaker's lines stay readable.
+    if (canvas && cam) {
+      const float toPanel = glm::distance(cam->position(), canvas->node()->position());
+      const float toPivot = glm::distance(cam->position(), pivot->position());
+      if (toPanel > 1e-3f) bubble->setLocalScale(Vec3(std::max(1.0f, toPivot / toPanel)));
+    }
+    return;
+  }
   auto view = cam ? ui->cameraView(cam) : std::nullopt;
   if (!view) return;
   // Behind the camera the speaker is not on the screen: the bubble stays where it was.

@@ -1,8 +1,6 @@
 // The presenter keeps the bubble with the speaker of the step: on a screen canvas at the
-// speech pivot as the camera sees it, on a world-space canvas (the headset) at the pivot
-// itself.
-#include <algorithm>
-
+// speech pivot as the camera sees it, on a world-space canvas (the headset) on the line of
+// sight to the pivot.
 #include "lessons/bubble_placement.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/speaker.h"
@@ -33,14 +31,20 @@ void DialogueManager::placeBubbleAtSpeaker(Speaker& speaker) {
   UiSystem* ui = w ? w->service<UiSystem>() : nullptr;
   Node* cam = ui ? ui->eventCamera() : nullptr;
   if (!canvas || !canvas->isScreenSpace() || !rect || rect->anchorMin != rect->anchorMax) {
-    bubble->setPosition(pivot->position());
-    // On a world-space panel the bubble keeps the size it has on the panel as the learner
-    // sees it, however far the speaker stands: a far speaker's lines stay readable.
+    // On a world-space panel (the headset) the bubble stands where the learner sees the
+    // pivot, but no farther than the panel: trees between would hide a far speaker's
+    // bubble, and its letters would shrink with the distance.
+    const Vec3 p = pivot->position();
     if (canvas && cam) {
-      const float toPanel = glm::distance(cam->position(), canvas->node()->position());
-      const float toPivot = glm::distance(cam->position(), pivot->position());
-      if (toPanel > 1e-3f) bubble->setLocalScale(Vec3(std::max(1.0f, toPivot / toPanel)));
+      const Vec3 eye = cam->position();
+      const float toPanel = glm::distance(eye, canvas->node()->position());
+      const float toPivot = glm::distance(eye, p);
+      if (toPivot > toPanel && toPanel > 1e-3f) {
+        bubble->setPosition(eye + (p - eye) * (toPanel / toPivot));
+        return;
+      }
     }
+    bubble->setPosition(p);
     return;
   }
   auto view = cam ? ui->cameraView(cam) : std::nullopt;

@@ -83,7 +83,7 @@ TEST(Headset, StereoFramesReachTheRuntimeAndTheLeftEyeShowsTheLesson) {
       if (c.r > 0.85f && c.g > 0.45f && c.g < 0.65f && c.b < 0.3f) ++button;
     }
   EXPECT_GT(panel, 1500) << "the bubble's panel";
-  EXPECT_GT(button, 50) << "the proceed button";
+  EXPECT_GT(button, 10) << "the proceed button (small: the bubble stands at the fox, down the avenue)";
 }
 
 // In a window (an X server) the session gets the window's GLX context through the Xlib

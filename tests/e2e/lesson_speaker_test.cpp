@@ -81,6 +81,10 @@ TEST(LessonSpeaker, TheFoxWalksToItsPlaceBeforeItsFirstLine) {
   EXPECT_EQ((*end)["lesson"]["lineIndex"], 0);
   EXPECT_NE((*end)["lesson"]["text"].get<std::string>().find("Willkommen"), std::string::npos);
   for (auto& l : (*end)["log"]) EXPECT_NE(l["level"], "warning") << l["text"];
+  // Its steps sound as it sets off; the greeting once it stands, with the first line.
+  EXPECT_GE((*start)["audio"]["voicesStarted"].get<int>(), 1);
+  EXPECT_EQ((*mid)["audio"]["voicesStarted"], (*start)["audio"]["voicesStarted"]);
+  EXPECT_EQ((*end)["audio"]["voicesStarted"].get<int>(), (*mid)["audio"]["voicesStarted"].get<int>() + 1);
 
   // The pictures: the fox's orange on the left at the start, at its place in the middle of
   // the avenue at the end, with the bubble above it.

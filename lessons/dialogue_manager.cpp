@@ -201,7 +201,7 @@ void DialogueManager::presentStep(std::shared_ptr<Dialogue> step) {
       if (step->waitUntilPositionReached) arrival_.reset();
       Node* bubble = AllObjects.get();
       if (speaker && bubble) {
-        if (Node* pivot = speaker->speechPivot()) bubble->setPosition(pivot->position());
+        placeBubbleAtSpeaker(*speaker);
         if (Node* panel = SpeechbubbleTransform.get()) panel->setActive(true);
         for (auto& c : bubble->components())
           if (auto* facing = dynamic_cast<BubbleFacing*>(c.get())) {

@@ -142,6 +142,8 @@ class DialogueManager : public Component {
   void FadeToNewTexture(const AssetRef& tex, Node* picture);
   void FadeToNewPosition(Vec3 newPosition, float duration);
   void ShowPointer(const DialogLine& line, bool isQuestPointer);
+  // Puts the bubble at the speaker's speech pivot (projected onto a screen canvas).
+  void placeBubbleAtSpeaker(Speaker& speaker);
   void ClearPointers();
 
   // ---- state for others and tests
@@ -167,6 +169,7 @@ class DialogueManager : public Component {
   void onStart() override;
   void onDisable() override;
   void onDestroy() override;
+  void lateUpdate(float dt) override;  // the bubble follows the speaker
 
  private:
   void presentStep(std::shared_ptr<Dialogue> step);  // ProceedDialogueAfterPositionreached

@@ -56,19 +56,22 @@ int activeChapter(const nlohmann::json& dump) {
 
 // Pixels of the highlight colour (orange letters) on a chapter button, found by its
 // screen rectangle in the dump (origin bottom left).
-int orangeOn(const Image& img, const nlohmann::json& dump, const std::string& button) {
-  const nlohmann::json* n = findNode(dump, button);
+// Pixels within a UI element's screen rectangle (as the dump gives it) that `hit` takes.
+template <typename Hit>
+int countOn(const Image& img, const nlohmann::json& dump, const std::string& element, Hit hit) {
+  const nlohmann::json* n = findNode(dump, element);
   if (!n) return -1;
   const auto& r = (*n)["state"]["RectTransform"]["screenRect"];
   const int x0 = r[0].get<int>(), w = r[2].get<int>(), h = r[3].get<int>();
   const int top = img.height - (r[1].get<int>() + h);
   int count = 0;
   for (int y = std::max(0, top); y < std::min(img.height, top + h); ++y)
-    for (int x = std::max(0, x0); x < std::min(img.width, x0 + w); ++x) {
-      const Color p = img.pixel(x, y);
-      count += p.r > 0.8f && p.g > 0.5f && p.g < 0.85f && p.b < 0.45f;
-    }
+    for (int x = std::max(0, x0); x < std::min(img.width, x0 + w); ++x) count += hit(img.pixel(x, y));
   return count;
+}
+
+int orangeOn(const Image& img, const nlohmann::json& dump, const std::string& button) {
+  return countOn(img, dump, button, [](const Color& p) { return p.r > 0.8f && p.g > 0.5f && p.g < 0.85f && p.b < 0.45f; });
 }
 
 class FirstLessonQuestion : public ::testing::TestWithParam<LangCase> {};
@@ -122,12 +125,9 @@ TEST_P(FirstLessonQuestion, WrongThenRightAnswerAndTheChapterBarJumps) {
   EXPECT_EQ(orangeOn(*q, *question, "Canvas/ChapterBar/3"), 0);
   EXPECT_GT(orangeOn(*back, *end, "Canvas/ChapterBar/3"), 20);
   EXPECT_EQ(orangeOn(*back, *end, "Canvas/ChapterBar/4"), 0);
-  int blue = 0;
-  for (int y = q->height * 8 / 10; y < q->height; ++y)
-    for (int x = 0; x < q->width; ++x) {
-      const Color p = q->pixel(x, y);
-      blue += p.b > 0.6f && p.r < 0.35f && p.g > 0.35f && p.g < 0.55f;
-    }
+  const int blue = countOn(*q, *question, "Canvas/SpeechBubble/Panel", [](const Color& p) {
+    return p.b > 0.6f && p.r < 0.35f && p.g > 0.35f && p.g < 0.55f;
+  });
   EXPECT_GT(blue, 2000) << "the answer buttons";
 }
 

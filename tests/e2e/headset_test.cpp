@@ -43,7 +43,7 @@ bool hasState(const nlohmann::json& report, const std::string& s) {
 
 TEST(Headset, StereoFramesReachTheRuntimeAndTheLeftEyeShowsTheLesson) {
   HeadsetRun h("size 320 240\n");
-  const auto res = h.run(120);
+  const auto res = h.run(300);  // the fox has walked to its place and speaks
   ASSERT_EQ(res.exitCode, 0) << res.output;
   auto report = h.r.readJson("report.json");
   auto d = h.r.readJson("d.json");
@@ -83,7 +83,7 @@ TEST(Headset, StereoFramesReachTheRuntimeAndTheLeftEyeShowsTheLesson) {
       if (c.r > 0.85f && c.g > 0.45f && c.g < 0.65f && c.b < 0.3f) ++button;
     }
   EXPECT_GT(panel, 1500) << "the bubble's panel";
-  EXPECT_GT(button, 50) << "the proceed button";
+  EXPECT_GT(button, 10) << "the proceed button (small: the bubble stands at the fox, down the avenue)";
 }
 
 // In a window (an X server) the session gets the window's GLX context through the Xlib
@@ -191,8 +191,9 @@ std::string aimAt(const std::string& side, glm::vec3 hand, glm::vec3 target) {
 // trigger: the lesson goes on, as a click would make it.
 TEST(Headset, ATriggerPressWithTheHandOnTheProceedButtonAdvancesTheLesson) {
   // Where the button stands, and how far the lesson gets without the press.
+  // The bubble stands at the fox once it has walked to its place (about 4 s).
   HeadsetRun still("");
-  ASSERT_EQ(still.run(200).exitCode, 0);
+  ASSERT_EQ(still.run(300).exitCode, 0);
   auto before = still.r.readJson("d.json");
   ASSERT_TRUE(before);
   const auto* button = findNode(*before, "Canvas/SpeechBubble/Panel/ProceedButton");
@@ -206,8 +207,8 @@ TEST(Headset, ATriggerPressWithTheHandOnTheProceedButtonAdvancesTheLesson) {
   const auto& lessonBefore = (*before)["lesson"];
 
   HeadsetRun press("at 0.1 " + aimAt("right", {0.2f, 1.2f, 0.3f}, target) + "\n" +
-                   "at 3.0 right set trigger/value 1\nat 3.2 right set trigger/value 0\n");
-  ASSERT_EQ(press.run(200).exitCode, 0);
+                   "at 5.0 right set trigger/value 1\nat 5.2 right set trigger/value 0\n");
+  ASSERT_EQ(press.run(300).exitCode, 0);
   auto after = press.r.readJson("d.json");
   ASSERT_TRUE(after);
   const auto* ray = findNode(*after, "XR Origin/RightHand Controller");

@@ -41,9 +41,10 @@ void expectInside(const nlohmann::json& dump, const std::string& path, Size s) {
 
 std::string sizeText(Size s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
 
-// A run that only looks: a dump (and a picture) once the first line has been typed.
+// A run that only looks: a dump (and a picture) once the first line has been typed (in the
+// first lesson after its fox has walked to its place).
 nlohmann::json lookAt(const ProgramRun& r, const std::string& scene, Size s, const std::string& lang,
-                      double at = 1.5, bool picture = false) {
+                      double at = 5.5, bool picture = false) {
   std::ostringstream script;
   if (picture) script << "at " << at << " screenshot " << r.file("look.png").string() << "\n";
   script << "at " << at << " dump " << r.file("look.json").string() << "\nat " << at + 0.05 << " quit\n";
@@ -81,13 +82,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Layout,
                          ::testing::Values(Size{640, 360}, Size{1920, 1080}, Size{720, 1280}, Size{3840, 2160}),
                          [](const ::testing::TestParamInfo<Size>& i) { return sizeText(i.param); });
 
-// Where lines of the scene pass behind the bubble (its lower right at 1280x720), the
+// Where lines of the scene pass behind the bubble (above the fox at 1280x720), the
 // panel shows its own colour only: outside its texts and button every pixel is the
 // panel's cream.
 TEST(Bubble, LinesBehindThePanelNeverShowThrough) {
   ProgramRun r;
   const Size s{1280, 720};
-  const auto dump = lookAt(r, "lesson_intro", s, "de", 1.5, true);
+  const auto dump = lookAt(r, "lesson_intro", s, "de", 5.5, true);
   std::string err;
   auto img = loadImageFile(r.file("look.png"), &err);
   ASSERT_TRUE(img) << err;

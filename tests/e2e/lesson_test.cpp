@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/render/png.h"
@@ -12,13 +13,14 @@ namespace {
 // button when its step asks for it, the question's right answer when it is asked, a
 // picture and a dump midway.
 std::string wholeLessonScript(const ProgramRun& r) {
+  const double t0 = 3.5;  // the fox walks to its place before the first line
   std::ostringstream s;
-  for (int k = 0; k < 28; ++k) s << "at " << 1.0 + 2.0 * k << " click ProceedButton\n";
-  s << "at 22.0 click PicturePlaneButton\n";
-  s << "at 30.0 click Canvas/SpeechBubble/Panel/Answers/Choice1\n";
-  s << "at 12.0 screenshot " << r.file("mid.png").string() << "\n";
-  s << "at 12.0 dump " << r.file("mid.json").string() << "\n";
-  s << "at 58 quit\n";
+  for (int k = 0; k < 28; ++k) s << "at " << t0 + 1.0 + 2.0 * k << " click ProceedButton\n";
+  s << "at " << t0 + 22.0 << " click PicturePlaneButton\n";
+  s << "at " << t0 + 30.0 << " click Canvas/SpeechBubble/Panel/Answers/Choice1\n";
+  s << "at " << t0 + 12.0 << " screenshot " << r.file("mid.png").string() << "\n";
+  s << "at " << t0 + 12.0 << " dump " << r.file("mid.json").string() << "\n";
+  s << "at " << t0 + 58 << " quit\n";
   return s.str();
 }
 
@@ -48,13 +50,20 @@ TEST_P(FirstLesson, ClickedThroughEndsWithDialogFinInTheChosenLanguage) {
   for (auto& l : (*end)["log"])
     EXPECT_NE(l["level"], "warning") << l["text"];  // a clean run through the lesson
 
-  // The bubble is on the picture: a light panel with dark letters in its lower part.
+  // The bubble is on the picture: a light panel with dark letters where the dump puts it
+  // (above the fox, which speaks the lesson).
   std::string err;
   auto img = loadImageFile(r.file("mid.png"), &err);
   ASSERT_TRUE(img) << err;
+  const auto* panel = findNode(*mid, "Canvas/SpeechBubble/Panel");
+  ASSERT_TRUE(panel);
+  const auto& rect = (*panel)["state"]["RectTransform"]["screenRect"];
+  const int x0 = std::max(0, rect[0].get<int>()), x1 = std::min(img->width, rect[0].get<int>() + rect[2].get<int>());
+  const int y0 = std::max(0, img->height - rect[1].get<int>() - rect[3].get<int>());
+  const int y1 = std::min(img->height, img->height - rect[1].get<int>());
   int light = 0, ink = 0;
-  for (int y = img->height * 7 / 10; y < img->height * 9 / 10; ++y)
-    for (int x = img->width / 5; x < img->width * 4 / 5; ++x) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
       const Color p = img->pixel(x, y);
       const float lum = (p.r + p.g + p.b) / 3;
       light += lum > 0.85f;

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "aids/register_aid_types.h"
+#include "characters/register_animation_types.h"
+#include "characters/register_character_types.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
 #include "frame/register_rig_types.h"
@@ -28,6 +30,7 @@
 #include "platform/core/source_dir.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
+#include "platform/anim/anim_types.h"
 #include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -71,6 +74,9 @@ class LessonIntroGaze : public ::testing::Test {
     registerRigTypes(r);
     registerPhysicsTypes(r);
     registerNavTypes(r);  // the avenue's walkable ground
+    registerAnimTypes(r);  // the fox who speaks the lesson
+    registerAnimationCharacterTypes(r);
+    registerCharacterTypes(r);
     registerXrTypes(r);
     registerObjectTypes(r);
     registerAidTypes(r);

@@ -9,6 +9,8 @@
 
 #include "aids/draw_horizont.h"
 #include "aids/register_aid_types.h"
+#include "characters/register_animation_types.h"
+#include "characters/register_character_types.h"
 #include "course/types.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
@@ -23,6 +25,7 @@
 #include "platform/core/registry.h"
 #include "platform/input/input_service.h"
 #include "platform/input/player_input.h"
+#include "platform/anim/anim_types.h"
 #include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
@@ -47,6 +50,9 @@
 namespace fp::test {
 namespace {
 
+// The fox walks to its place and turns to the learner before the first line types.
+constexpr double kFoxArrived = 5.0;
+
 class LessonIntroScene : public ::testing::Test {
  protected:
   ~LessonIntroScene() override { GlobalVariables::reset(); }
@@ -65,6 +71,9 @@ class LessonIntroScene : public ::testing::Test {
     // The placed objects between the tree rows.
     registerPhysicsTypes(tw->registry());
     registerNavTypes(tw->registry());  // the avenue's walkable ground
+    registerAnimTypes(tw->registry());  // the fox who speaks the lesson
+    registerAnimationCharacterTypes(tw->registry());
+    registerCharacterTypes(tw->registry());
     registerXrTypes(tw->registry());
     registerObjectTypes(tw->registry());
     registerAidTypes(tw->registry());
@@ -176,7 +185,7 @@ class LessonIntroScene : public ::testing::Test {
 TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
   load(std::nullopt);
   ASSERT_EQ(lesson->stepCount(), 15);
-  tw.runFor(1.5);
+  tw.runFor(kFoxArrived);
   EXPECT_EQ(shown(), "Willkommen! Heute geht es um die <b>Perspektive</b>.");
   EXPECT_EQ(caption(), "Los geht's");
   EXPECT_EQ(tw->find("Canvas/PicturePlaneButton/Label")->getComponent<UiText>()->text, "Bildebene zeigen");
@@ -196,7 +205,7 @@ TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
 
 TEST_F(LessonIntroScene, EnglishWhenTheProgramAsksForIt) {
   load(Language::English);
-  tw.runFor(1.5);
+  tw.runFor(kFoxArrived);
   EXPECT_EQ(shown(), "Welcome! Today we look at <b>perspective</b>.");
   EXPECT_EQ(caption(), "Let's go");
   EXPECT_EQ(tw->find("Headline")->getComponent<UiText>()->text, "What is perspective?");
@@ -207,7 +216,7 @@ TEST_F(LessonIntroScene, EnglishWhenTheProgramAsksForIt) {
 
 TEST_F(LessonIntroScene, WaitTaskHoldsTheSecondStep) {
   load(std::nullopt);
-  tw.runFor(1.5);
+  tw.runFor(kFoxArrived);
   clickAt(proceed);
   tw.runFor(1.5);
   clickAt(proceed);  // on to the row of trees
@@ -227,18 +236,19 @@ TEST_F(LessonIntroScene, WaitTaskHoldsTheSecondStep) {
 }
 
 // The click schedule of the program's end-to-end script: the proceed button every two
-// seconds from the first second on, the picture-plane button a second after the
+// seconds from the first second after the fox's arrival on, the picture-plane button a second after the
 // eleventh click has shown its task, and the question's right answer a second after the
 // fifteenth click has asked it.
 TEST_F(LessonIntroScene, AFixedClickScheduleReachesTheEnd) {
   load(std::nullopt);
   std::vector<std::pair<double, std::string>> script;
-  for (int k = 0; k < 28; ++k) script.emplace_back(1.0 + 2.0 * k, "ProceedButton");
-  script.emplace_back(22.0, "PicturePlaneButton");
-  script.emplace_back(30.0, "Canvas/SpeechBubble/Panel/Answers/Choice1");
+  const double t0 = kFoxArrived - 1.5;  // the schedule begins once the fox stands
+  for (int k = 0; k < 28; ++k) script.emplace_back(t0 + 1.0 + 2.0 * k, "ProceedButton");
+  script.emplace_back(t0 + 22.0, "PicturePlaneButton");
+  script.emplace_back(t0 + 30.0, "Canvas/SpeechBubble/Panel/Answers/Choice1");
   std::sort(script.begin(), script.end(), [](auto& a, auto& b) { return a.first < b.first; });
   size_t next = 0;
-  while (tw->time() < 58 && !tw.log().contains("DialogFIN")) {
+  while (tw->time() < t0 + 58 && !tw.log().contains("DialogFIN")) {
     while (next < script.size() && script[next].first <= tw->time() + 1e-9) {
       Node* n = tw->find(script[next].second);
       ASSERT_TRUE(n && n->activeInHierarchy()) << script[next].second << " at " << script[next].first;

@@ -12,6 +12,9 @@ struct BubbleLayout {
   Vec2 anchor{0.5f, 0};        // the bubble's anchor in its canvas (anchorMin == anchorMax)
   Vec2 pivot{0.5f, 0};         // the bubble's own pivot
   float margin = 16;           // kept free round the pivot and along the screen's edges
+  // How far parts of the bubble (a button beside it) stick out left and right of its
+  // rectangle: they stay on the screen too.
+  float outLeft = 0, outRight = 0;
 };
 
 // The bubble's anchoredPosition for a speech pivot at `pivotOnCanvas` (canvas units from

@@ -1,6 +1,8 @@
 // The presenter keeps the bubble with the speaker of the step: on a screen canvas at the
 // speech pivot as the camera sees it, on a world-space canvas (the headset) on the line of
 // sight to the pivot.
+#include <algorithm>
+
 #include "lessons/bubble_placement.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/speaker.h"
@@ -57,6 +59,15 @@ void DialogueManager::placeBubbleAtSpeaker(Speaker& speaker) {
   layout.bubbleSize = rect->rect().size;
   layout.anchor = rect->anchorMin;
   layout.pivot = rect->pivot;
+  // Buttons fixed to the bubble's sides (a back button beside it) move with it.
+  for (const auto& child : bubble->children()) {
+    const auto* c = child->activeSelf() ? child->getComponent<RectTransform>() : nullptr;
+    if (!c || c->anchorMin != c->anchorMax) continue;
+    const float left = c->anchorMin.x * layout.bubbleSize.x + c->anchoredPosition.x - c->pivot.x * c->sizeDelta.x;
+    const float right = left + c->sizeDelta.x;
+    layout.outLeft = std::max(layout.outLeft, -left);
+    layout.outRight = std::max(layout.outRight, right - layout.bubbleSize.x);
+  }
   rect->anchoredPosition = bubbleAnchoredPosition(layout, *onScreen / canvas->effectiveScale());
   rect->syncChain();
 }

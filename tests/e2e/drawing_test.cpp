@@ -31,12 +31,13 @@ bool strokeNear(const Image& img, int x, int y, int r = 4) {
   return false;
 }
 
-// The first lesson up to its picture plane (the proceed button every two seconds, then
-// the plane's button), then `more`.
+// The first lesson up to its picture plane (once the fox has walked to its place and
+// speaks, the proceed button every two seconds, then the plane's button), then `more`.
+constexpr double kFoxArrived = 4.5;
 std::string lessonToThePlane(const std::string& more) {
   std::string s;
-  for (int k = 0; k < 11; ++k) s += at(1.0 + 2.0 * k, "click ProceedButton");
-  return s + at(22, "click PicturePlaneButton") + more;
+  for (int k = 0; k < 11; ++k) s += at(kFoxArrived + 2.0 * k, "click ProceedButton");
+  return s + at(kFoxArrived + 21, "click PicturePlaneButton") + more;
 }
 
 // Mouse positions of the stroke on a 640 x 360 screen, bottom-left origin as the script
@@ -45,15 +46,16 @@ const std::vector<glm::ivec2> kStroke = {{150, 125}, {200, 150}, {250, 175}, {30
 
 TEST(Drawing, AMouseStrokeOnThePicturePlaneShowsInThePicture) {
   ProgramRun r;
-  std::string stroke = at(22.8, "screenshot " + r.file("blank.png").string()) + at(23, "mouse move 150 125") +
-                       at(23.1, "mouse down left");
+  const double t0 = kFoxArrived + 22;  // the plane is shown
+  std::string stroke = at(t0 - 0.2, "screenshot " + r.file("blank.png").string()) + at(t0, "mouse move 150 125") +
+                       at(t0 + 0.1, "mouse down left");
   for (size_t i = 1; i < kStroke.size(); ++i)
-    stroke += at(23.1 + 0.1 * static_cast<double>(i),
+    stroke += at(t0 + 0.1 + 0.1 * static_cast<double>(i),
                  "mouse move " + std::to_string(kStroke[i].x) + " " + std::to_string(kStroke[i].y));
-  stroke += at(23.7, "mouse up left") + at(24, "dump " + r.file("drawn.json").string()) + at(24, "quit");
+  stroke += at(t0 + 0.7, "mouse up left") + at(t0 + 1, "dump " + r.file("drawn.json").string()) + at(t0 + 1, "quit");
   const auto script = r.write("stroke.txt", lessonToThePlane(stroke));
   const auto res = r.run({"--headless", "--scene", "lesson_intro", "--device", "desktop", "--size", "640x360", "--fixed-dt",
-                          "0.02", "--frames", "1500", "--input-script", script.string(), "--screenshot",
+                          "0.02", "--frames", "1800", "--input-script", script.string(), "--screenshot",
                           r.file("drawn.png").string()});
   ASSERT_EQ(res.exitCode, 0) << res.output;
   const auto drawn = r.readJson("drawn.json");

@@ -45,5 +45,20 @@ TEST(BubblePlacement, ABubbleWiderThanTheCanvasKeepsItsLeftEdgeOnTheMargin) {
   EXPECT_EQ(bubbleAnchoredPosition(l, {400, 100}), Vec2(16, 116));
 }
 
+
+// A button beside the bubble stays on the screen with it, on either side.
+TEST(BubblePlacement, AButtonStickingOutBesideTheBubbleStaysOnTheScreen) {
+  struct Case {
+    float outLeft, outRight, pivotX, lowerLeftX;
+  };
+  for (const Case& c : {Case{0, 132, 1250, 232}, Case{0, 132, 640, 190}, Case{120, 0, 60, 136}}) {
+    BubbleLayout l;
+    l.outLeft = c.outLeft;
+    l.outRight = c.outRight;
+    const Vec2 anchored = bubbleAnchoredPosition(l, {c.pivotX, 300});
+    EXPECT_NEAR(anchored.x + l.anchor.x * l.canvasSize.x - l.pivot.x * l.bubbleSize.x, c.lowerLeftX, 1e-3f) << c.pivotX;
+  }
+}
+
 }  // namespace
 }  // namespace fp::test

@@ -27,14 +27,14 @@ AudioClipPtr loadWavFile(const std::filesystem::path& file, int sampleRate, std:
     return nullptr;
   };
   if (sampleRate <= 0) return fail("bad sample rate");
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   WavBuffer wav;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &wav.data, &wav.length))
+  if (!SDL_LoadWAV(file.string().c_str(), &format, &wav.data, &wav.length))
     return fail(std::string("not a readable WAV file: ") + SDL_GetError());
-  if (spec.channels == 0) return fail("WAV file without channels");
+  if (format.channels == 0) return fail("WAV file without channels");
 
   std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(
-      SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, sampleRate));
+      SDL_NewAudioStream(format.format, format.channels, format.freq, AUDIO_F32SYS, 1, sampleRate));
   if (!stream) return fail(std::string("cannot convert: ") + SDL_GetError());
   if (SDL_AudioStreamPut(stream.get(), wav.data, static_cast<int>(wav.length)) != 0 ||
       SDL_AudioStreamFlush(stream.get()) != 0)

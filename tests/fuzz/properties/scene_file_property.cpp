@@ -11,6 +11,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
@@ -75,6 +76,25 @@ std::unique_ptr<World> makeWorld() {
   return w;
 }
 
+bool sameWithinRounding(const json& a, const json& b);
+
+// Two rotations turn alike, written as angles (3 numbers) or as a quaternion (x, y, z, w):
+// near a quarter turn about x the same turn has other angles, and q and -q are one turn.
+bool sameTurn(const json& a, const json& b) {
+  if (!a.is_array() || !b.is_array() || a.size() != b.size() || (a.size() != 3 && a.size() != 4))
+    return sameWithinRounding(a, b);
+  for (const auto* v : {&a, &b})
+    for (const auto& x : *v)
+      if (!x.is_number()) return sameWithinRounding(a, b);
+  auto turn = [](const json& v) {
+    if (v.size() == 3) return quatFromEuler({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+    const Quat q(v[3].get<float>(), v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    const float n = glm::length(q);
+    return n > 0 && std::isfinite(n) ? q / n : Quat(1, 0, 0, 0);
+  };
+  return std::abs(glm::dot(turn(a), turn(b))) > 1 - 1e-5f;
+}
+
 // Equal JSON, numbers within float rounding: a rotation goes through a quaternion and
 // back to angles on each copy, which is exact only to the last bits of a float.
 bool sameWithinRounding(const json& a, const json& b) {
@@ -89,8 +109,11 @@ bool sameWithinRounding(const json& a, const json& b) {
     return true;
   }
   if (a.is_object()) {
-    for (auto it = a.begin(); it != a.end(); ++it)
-      if (!b.contains(it.key()) || !sameWithinRounding(it.value(), b[it.key()])) return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      if (!b.contains(it.key())) return false;
+      if (it.key() == "rotation" ? !sameTurn(it.value(), b[it.key()]) : !sameWithinRounding(it.value(), b[it.key()]))
+        return false;
+    }
     return true;
   }
   return a == b;
@@ -113,7 +136,11 @@ void checkCopies(World& w) {
     std::string error;
     const auto reread = parseJsonText(original.dump(), &error);
     require(reread && *reread == original, "node '" + root->name() + "' does not read back from its text");
-    require(sameWithinRounding(original, copied), "a copy of node '" + root->name() + "' writes other JSON than the node");
+    if (!sameWithinRounding(original, copied)) {
+      const json patch = json::diff(original, copied);
+      throw PropertyFailure("a copy of node '" + root->name() + "' writes other JSON than the node (first at " +
+                            (patch.empty() ? std::string("?") : patch[0].dump()) + ")");
+    }
     require(outside.size() == outsideCopy.size(), "a copy of node '" + root->name() + "' points elsewhere");
     for (size_t i = 0; i < outside.size(); ++i)
       require(outside[i].get() == outsideCopy[i].get(), "a copy of node '" + root->name() + "' points elsewhere");

@@ -27,11 +27,7 @@ void ColorPencilTool::SetColor(Color c) {
 }
 
 void ColorPencilTool::SetOffHandValues() {
-  RigManager* rig = fromManagers(rigManager, world());
-  ToolHandler* host = toolHandler.get();
-  Component* other = rig && host ? rig->OffHandToolHandler(host) : nullptr;
-  Node* otherNode = other && other != host ? other->node() : nullptr;
-  PaletteTool* p = otherNode ? otherNode->getComponentInChildren<PaletteTool>(true) : nullptr;
+  PaletteTool* p = paletteInOtherHand(rigManager, toolHandler.get(), world());
   if (!p) {
     log().warning("ColorPencilTool: no palette in the other hand; the pencil colours with its own colour only");
     return;

@@ -63,11 +63,7 @@ void Draw2DTool::SetColor(Color c) {
 }
 
 void Draw2DTool::SetOffHandValues() {
-  RigManager* rig = fromManagers(rigManager, world());
-  ToolHandler* host = toolHandler.get();
-  Component* other = rig && host ? rig->OffHandToolHandler(host) : nullptr;
-  Node* otherNode = other && other != host ? other->node() : nullptr;
-  PaletteTool* p = otherNode ? otherNode->getComponentInChildren<PaletteTool>(true) : nullptr;
+  PaletteTool* p = paletteInOtherHand(rigManager, toolHandler.get(), world());
   if (!p) {
     log().warning("Draw2DTool: no palette in the other hand; the brush paints with its own colour only");
     return;

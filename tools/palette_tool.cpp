@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "course/layers.h"
+#include "frame/managers_lookup.h"
 #include "frame/rig_manager.h"
 #include "objects/view_options.h"
 #include "platform/core/log.h"
@@ -11,6 +12,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "tools/texture_pick.h"
+#include "tools/tool_handler.h"
 
 namespace fp {
 
@@ -64,6 +66,13 @@ void PaletteTool::UseTool() {
 void PaletteTool::dumpState(nlohmann::json& out) const {
   PaletteSurfaces::dumpState(out);
   out["colorPickingActive"] = colorPickingActive;
+}
+
+PaletteTool* paletteInOtherHand(Ref<RigManager>& rigManager, ToolHandler* host, const World* w) {
+  RigManager* rig = fromManagers(rigManager, w);
+  Component* other = rig && host ? rig->OffHandToolHandler(host) : nullptr;
+  Node* otherNode = other && other != host ? other->node() : nullptr;
+  return otherNode ? otherNode->getComponentInChildren<PaletteTool>(true) : nullptr;
 }
 
 void registerPaletteTool(Registry& r) {

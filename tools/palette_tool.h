@@ -12,6 +12,10 @@
 
 namespace fp {
 
+class RigManager;
+class ToolHandler;
+class World;
+
 class PaletteTool : public PaletteSurfaces {
  public:
   // ---- settings
@@ -37,6 +41,10 @@ class PaletteTool : public PaletteSurfaces {
  private:
   void setColorShowingHue(const Color& c, float hue);
 };
+
+// The palette held by the tool host of the other hand than `host`'s, or nullptr (no rig,
+// no host, or nothing there). Tools that follow a palette's colour look for it so.
+PaletteTool* paletteInOtherHand(Ref<RigManager>& rigManager, ToolHandler* host, const World* w);
 
 void registerPaletteTool(Registry& r);
 

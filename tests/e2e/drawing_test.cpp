@@ -130,6 +130,13 @@ struct HeadsetRuns {
   }
 };
 
+// The points of a loaded line are those it was drawn with.
+void expectSamePoints(const Json& again, const Json& points) {
+  ASSERT_EQ(again.size(), points.size());
+  for (size_t i = 0; i < points.size(); ++i)
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(again[i][a].get<float>(), points[i][a].get<float>(), 1e-4f) << "point " << i;
+}
+
 const Json* lineIn(const Json& dump) {
   for (const auto& n : dump["nodes"])
     if (n.contains("/state/Line3D/points"_json_pointer)) return &n;
@@ -164,10 +171,7 @@ TEST(Drawing, APenLineDrawnInTheHeadsetIsSavedInSlotTwoAndLoadedInTheNextRun) {
                          "loaded");
   const Json* back = lineIn(loaded);
   ASSERT_NE(back, nullptr) << "the line is back after loading slot 2";
-  const Json again = (*back)["state"]["Line3D"]["points"];
-  ASSERT_EQ(again.size(), points.size());
-  for (size_t i = 0; i < points.size(); ++i)
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(again[i][a].get<float>(), points[i][a].get<float>(), 1e-4f) << "point " << i;
+  expectSamePoints((*back)["state"]["Line3D"]["points"], points);
   for (int a = 0; a < 3; ++a)
     EXPECT_NEAR((*back)["position"][a].get<float>(), (*line)["position"][a].get<float>(), 1e-4f) << "where it was drawn";
 
@@ -257,10 +261,7 @@ TEST(Drawing, InTheHeadsetThePenTakenFromTheInventoryDrawsALineThatSlotTwoBrings
                          "loaded");
   const Json* back = lineIn(loaded);
   ASSERT_NE(back, nullptr) << "the line is back after loading slot 2";
-  const Json again = (*back)["state"]["Line3D"]["points"];
-  ASSERT_EQ(again.size(), points.size());
-  for (size_t i = 0; i < points.size(); ++i)
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(again[i][a].get<float>(), points[i][a].get<float>(), 1e-4f) << "point " << i;
+  expectSamePoints((*back)["state"]["Line3D"]["points"], points);
 }
 
 }  // namespace

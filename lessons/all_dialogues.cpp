@@ -85,8 +85,26 @@ void AllDialogues::CollectDialogues() {
     }
   }
   if (dialogue.empty()) log().warning("Lesson '" + lessonName() + "' has no steps");
+  blendStepObjects();
   initialized_ = true;
   Init();
+}
+
+// An object some step shows is one the presenter blends in and out: shown on the steps
+// that name it, hidden on the others. The frame's presenter cannot know a lesson's objects.
+void AllDialogues::blendStepObjects() {
+  auto* presenter = dialogueManager.get();
+  if (!presenter) return;
+  auto& blended = presenter->AllBlendInOutObjects;
+  for (const auto& step : dialogue)
+    for (const auto& v : step->visibleGameObjects) {
+      Node* n = v.get();
+      if (!n) continue;
+      const bool known = std::any_of(blended.begin(), blended.end(), [n](const Ref<Node>& b) { return b.get() == n; });
+      if (known) continue;
+      blended.push_back(v);
+      n->setActive(false);
+    }
 }
 
 void AllDialogues::Init() {

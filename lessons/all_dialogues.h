@@ -75,6 +75,7 @@ class AllDialogues : public Component {
   void onStart() override;
 
  private:
+  void blendStepObjects();
   void updateChapters();
   bool initialized_ = false;
   bool finished_ = false;

@@ -5,6 +5,7 @@
 #include "platform/core/json_types.h"
 #include "platform/core/prefs.h"
 #include "platform/core/scene_builder.h"
+#include "platform/core/scene_file_read.h"
 #include "platform/core/source_dir.h"
 
 namespace fp {
@@ -71,14 +72,8 @@ std::optional<LoadError> World::buildScene(const nlohmann::json& j, const std::s
 }
 
 std::optional<LoadError> World::loadScene(const std::filesystem::path& file) {
-  auto text = readTextFile(file);
-  if (!text) {
-    LoadError e{file.string(), "", "cannot read the file"};
-    log_.warning("Scene not loaded: " + e.message());
-    return e;
-  }
   std::string perr;
-  auto j = parseJsonText(*text, &perr);
+  auto j = readSceneFile(file, &perr);
   if (!j) {
     LoadError e{file.string(), "", perr};
     log_.warning("Scene not loaded: " + e.message());
@@ -125,10 +120,8 @@ void World::addSceneAsync(std::string name, std::function<void(Scene*)> done) {
   p.done = std::move(done);
   const auto file = p.file;
   p.parsed = std::async(std::launch::async, [file]() -> std::pair<std::optional<nlohmann::json>, std::string> {
-    auto text = readTextFile(file);
-    if (!text) return {std::nullopt, "cannot read the file"};
     std::string err;
-    auto j = parseJsonText(*text, &err);
+    auto j = readSceneFile(file, &err);
     return {std::move(j), err};
   });
   pendingLoads_.push_back(std::move(p));

@@ -1,6 +1,7 @@
 #include "platform/core/scene_file_read.h"
 
 #include <set>
+#include <vector>
 
 #include "platform/core/assets.h"
 
@@ -21,7 +22,8 @@ nlohmann::json* findById(nlohmann::json& nodes, const std::string& id) {
   return nullptr;
 }
 
-bool merge(nlohmann::json& scene, const std::filesystem::path& scenesDir, std::set<std::string>& seen, std::string* error) {
+bool merge(nlohmann::json& scene, const std::vector<std::filesystem::path>& dirs, std::set<std::string>& seen,
+           std::string* error) {
   if (!scene.is_object() || !scene.contains("base")) return true;
   const auto& b = scene["base"];
   if (!b.is_string() || b.get<std::string>().empty()) {
@@ -38,7 +40,12 @@ bool merge(nlohmann::json& scene, const std::filesystem::path& scenesDir, std::s
     *error = "/base: scene '" + baseName + "' is its own base";
     return false;
   }
-  const auto baseFile = scenesDir / (baseName + ".scene.json");
+  auto baseFile = dirs.front() / (baseName + ".scene.json");
+  for (const auto& d : dirs)
+    if (std::filesystem::exists(d / (baseName + ".scene.json"))) {
+      baseFile = d / (baseName + ".scene.json");
+      break;
+    }
   auto text = readTextFile(baseFile);
   if (!text) {
     *error = "/base: cannot read the base scene " + baseFile.string();
@@ -50,7 +57,7 @@ bool merge(nlohmann::json& scene, const std::filesystem::path& scenesDir, std::s
     *error = "/base: " + baseFile.string() + ": " + perr;
     return false;
   }
-  if (!merge(*base, scenesDir, seen, error)) return false;
+  if (!merge(*base, dirs, seen, error)) return false;
   if (!base->is_object() || !base->contains("nodes") || !(*base)["nodes"].is_array()) {
     *error = "/base: " + baseFile.string() + " has no \"nodes\" list";
     return false;
@@ -87,12 +94,8 @@ bool merge(nlohmann::json& scene, const std::filesystem::path& scenesDir, std::s
 
 }  // namespace
 
-bool mergeSceneBase(nlohmann::json& scene, const std::filesystem::path& scenesDir, std::string* error) {
-  std::set<std::string> seen;
-  return merge(scene, scenesDir, seen, error);
-}
-
-std::optional<nlohmann::json> readSceneFile(const std::filesystem::path& file, std::string* error) {
+std::optional<nlohmann::json> readSceneFile(const std::filesystem::path& file, const std::filesystem::path& scenesDir,
+                                            std::string* error) {
   auto text = readTextFile(file);
   if (!text) {
     *error = "cannot read the file";
@@ -103,7 +106,8 @@ std::optional<nlohmann::json> readSceneFile(const std::filesystem::path& file, s
   std::set<std::string> seen;
   std::string stem = file.filename().string();
   if (auto pos = stem.find(".scene.json"); pos != std::string::npos) seen.insert(stem.substr(0, pos));
-  if (!merge(*j, file.parent_path(), seen, error)) return std::nullopt;
+  const std::vector<std::filesystem::path> dirs{file.parent_path(), scenesDir};
+  if (!merge(*j, dirs, seen, error)) return std::nullopt;
   return j;
 }
 

@@ -1,6 +1,7 @@
 // Reads a scene file and puts it together with the scene it is based on.
 //
-// A scene may name another scene of the same folder as its "base": the base's nodes come
+// A scene may name another scene as its "base" (looked for beside the file, then in the
+// content's scenes folder, so a copy of a lesson elsewhere still finds its frame): the base's nodes come
 // first, then the scene's own. An own top-level node with "under": "ID" goes among the
 // children of the base's node with that id (a lesson's buttons on the frame's canvas).
 // Bases may themselves have a base; a loop or a missing base is an error.
@@ -16,9 +17,7 @@ namespace fp {
 
 // The scene file's JSON with its base merged in, or nullopt with the reason in `error`
 // (naming the file that failed).
-std::optional<nlohmann::json> readSceneFile(const std::filesystem::path& file, std::string* error);
-
-// Merges the base of `scene` (read from `scenesDir`) into it; false with the reason.
-bool mergeSceneBase(nlohmann::json& scene, const std::filesystem::path& scenesDir, std::string* error);
+std::optional<nlohmann::json> readSceneFile(const std::filesystem::path& file, const std::filesystem::path& scenesDir,
+                                            std::string* error);
 
 }  // namespace fp

@@ -73,7 +73,7 @@ std::optional<LoadError> World::buildScene(const nlohmann::json& j, const std::s
 
 std::optional<LoadError> World::loadScene(const std::filesystem::path& file) {
   std::string perr;
-  auto j = readSceneFile(file, &perr);
+  auto j = readSceneFile(file, assets_.contentRoot() / "scenes", &perr);
   if (!j) {
     LoadError e{file.string(), "", perr};
     log_.warning("Scene not loaded: " + e.message());
@@ -119,9 +119,10 @@ void World::addSceneAsync(std::string name, std::function<void(Scene*)> done) {
   p.file = scenePath(name);
   p.done = std::move(done);
   const auto file = p.file;
-  p.parsed = std::async(std::launch::async, [file]() -> std::pair<std::optional<nlohmann::json>, std::string> {
+  const auto scenesDir = assets_.contentRoot() / "scenes";
+  p.parsed = std::async(std::launch::async, [file, scenesDir]() -> std::pair<std::optional<nlohmann::json>, std::string> {
     std::string err;
-    auto j = readSceneFile(file, &err);
+    auto j = readSceneFile(file, scenesDir, &err);
     return {std::move(j), err};
   });
   pendingLoads_.push_back(std::move(p));

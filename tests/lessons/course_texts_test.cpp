@@ -104,7 +104,8 @@ class CourseTexts : public ::testing::TestWithParam<CourseLesson> {};
 
 TEST_P(CourseTexts, EveryTextHasGermanAndEnglishAndEveryStepItsWords) {
   std::string err;
-  const auto scene = readSceneFile(sourceDir() / "content" / "scenes" / (GetParam().scene + ".scene.json"), &err);
+  const auto scenes = sourceDir() / "content" / "scenes";
+  const auto scene = readSceneFile(scenes / (GetParam().scene + ".scene.json"), scenes, &err);
   ASSERT_TRUE(scene) << err;
   SceneSteps found;
   findSteps((*scene)["nodes"], found);

@@ -54,6 +54,18 @@ TEST_F(BasedScenes, ABaseWithABaseIsMergedInOrder) {
   EXPECT_EQ(roots[2]->name(), "C");
 }
 
+// A copy of a lesson somewhere else still finds its frame among the content's scenes.
+TEST(BasedSceneCopies, FindTheirBaseInTheContentScenesFolder) {
+  TempFolder content, elsewhere;
+  std::filesystem::create_directories(content.path() / "scenes");
+  std::ofstream(content.path() / "scenes" / "frame.scene.json") << R"({"nodes": [{"name": "FromFrame"}]})";
+  std::ofstream(elsewhere.path() / "copy.scene.json") << R"({"base": "frame", "nodes": [{"name": "Own"}]})";
+  TestWorld w(content.path());
+  ASSERT_FALSE(w->loadScene(elsewhere.path() / "copy.scene.json"));
+  EXPECT_NE(w->find("FromFrame"), nullptr);
+  EXPECT_NE(w->find("Own"), nullptr);
+}
+
 struct BadBase {
   const char* name;
   const char* scene;  // the file "s"; a file "ok" with one node beside it

@@ -1,9 +1,9 @@
 // Reads a scene file and puts it together with the scene it is based on.
 //
 // A scene may name another scene as its "base" (looked for beside the file, then in the
-// content's scenes folder, so a copy of a lesson elsewhere still finds its frame): the base's nodes come
+// content's scenes folder, so a scene copied elsewhere still finds its base): the base's nodes come
 // first, then the scene's own. An own top-level node with "under": "ID" goes among the
-// children of the base's node with that id (a lesson's buttons on the frame's canvas).
+// children of the base's node with that id (a button on a shared canvas).
 // Bases may themselves have a base; a loop or a missing base is an error.
 #pragma once
 

@@ -26,12 +26,12 @@ TEST_F(BasedScenes, BaseNodesComeFirstAndUnderPutsANodeAmongABaseNodesChildren) 
   put("frame", R"({"name": "frame", "nodes": [
     {"id": "canvas", "name": "Canvas", "children": [{"name": "Bubble"}]},
     {"id": "cam", "name": "Camera"}]})");
-  const auto lesson = put("lesson", R"(// a lesson on the frame
-    {"name": "lesson", "base": "frame", "nodes": [
+  const auto own = put("own", R"(// a scene on the frame
+    {"name": "own", "base": "frame", "nodes": [
       {"name": "Box", "components": [{"type": "Probe", "other": "#cam"}]},
       {"under": "canvas", "name": "TaskButton"}]})");
-  ASSERT_FALSE(w->loadScene(lesson));
-  EXPECT_EQ(w->activeScene()->name(), "lesson");
+  ASSERT_FALSE(w->loadScene(own));
+  EXPECT_EQ(w->activeScene()->name(), "own");
   const auto& roots = w->activeScene()->roots();
   ASSERT_EQ(roots.size(), 3u);
   EXPECT_EQ(roots[0]->name(), "Canvas");
@@ -54,7 +54,7 @@ TEST_F(BasedScenes, ABaseWithABaseIsMergedInOrder) {
   EXPECT_EQ(roots[2]->name(), "C");
 }
 
-// A copy of a lesson somewhere else still finds its frame among the content's scenes.
+// A scene copied somewhere else still finds its base among the content's scenes.
 TEST(BasedSceneCopies, FindTheirBaseInTheContentScenesFolder) {
   TempFolder content, elsewhere;
   std::filesystem::create_directories(content.path() / "scenes");

@@ -262,10 +262,14 @@ ScriptParseResult parseInputScript(std::string_view text) {
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
-      // A '#' inside a click's node name or a path would be cut off; comments start a
-      // line or follow white space.
-      if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') line = line.substr(0, hash);
+    // A '#' inside a click's node name or a path is kept; a comment starts a line or
+    // follows white space (a carriage return too, as everywhere on a line, or a text
+    // written back with a blank before its '#' would read as a comment).
+    for (size_t hash = line.find('#'); hash != std::string_view::npos; hash = line.find('#', hash + 1)) {
+      if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t' || line[hash - 1] == '\r') {
+        line = line.substr(0, hash);
+        break;
+      }
     }
     if (Cursor(line).atEnd()) {
       if (end == text.size()) break;

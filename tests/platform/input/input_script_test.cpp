@@ -155,3 +155,34 @@ TEST(InputScript, WindowsLineEndings) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+struct CommentCase {
+  const char* line;
+  const char* node;  // the click's node name, or nullptr when the line is refused
+};
+
+class ClickComments : public ::testing::TestWithParam<CommentCase> {};
+
+// A '#' in a node name stays; one after white space (a carriage return too) starts a comment,
+// also when the name has a '#' of its own before it.
+TEST_P(ClickComments, CutWhereACommentStarts) {
+  auto r = parseInputScript(GetParam().line);
+  if (!GetParam().node) {
+    EXPECT_FALSE(r.ok()) << GetParam().line;
+    return;
+  }
+  ASSERT_TRUE(r.ok()) << GetParam().line;
+  EXPECT_EQ(std::get<script::Click>(r.script->commands.at(0).action).node, GetParam().node);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ClickComments,
+                         ::testing::Values(CommentCase{"at 1 click A#B", "A#B"}, CommentCase{"at 1 click A #B", "A"},
+                                           CommentCase{"at 1 click A\t# B", "A"}, CommentCase{"at 1 click A#B #c", "A#B"},
+                                           CommentCase{"at 1 click\r#B", nullptr}, CommentCase{"at 1 click A\r#B", "A"},
+                                           CommentCase{"at 1 click #B", nullptr}));
+
+}  // namespace
+}  // namespace fp

@@ -1,6 +1,7 @@
 #include "lexicon/lexicon_book.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -54,6 +55,29 @@ std::string styleLinks(std::string text) {
   for (size_t at = text.find(close); at != std::string::npos; at = text.find(close, at + unlook.size() + close.size()))
     text.insert(at, unlook);
   return text;
+}
+
+// A sort key in dictionary order: case folded, umlauts with their plain letters
+// ("Überschneidung" among the U's), "ß" as "ss".
+std::string sortKey(const std::string& word) {
+  static const std::pair<const char*, const char*> kFolds[] = {{"\xC3\x84", "a"}, {"\xC3\xA4", "a"}, {"\xC3\x96", "o"},
+                                                              {"\xC3\xB6", "o"}, {"\xC3\x9C", "u"}, {"\xC3\xBC", "u"},
+                                                              {"\xC3\x9F", "ss"}};
+  std::string key;
+  for (size_t i = 0; i < word.size();) {
+    bool folded = false;
+    for (const auto& [from, to] : kFolds)
+      if (word.compare(i, 2, from) == 0) {
+        key += to;
+        i += 2;
+        folded = true;
+        break;
+      }
+    if (folded) continue;
+    const unsigned char c = static_cast<unsigned char>(word[i++]);
+    key += static_cast<char>(c < 0x80 ? std::tolower(c) : c);
+  }
+  return key;
 }
 
 }  // namespace
@@ -112,15 +136,21 @@ bool LexiconBook::read() {
 std::string LexiconBook::indexText(Language l) const {
   std::vector<const LexiconEntryText*> sorted;
   for (const auto& e : book_.entries) sorted.push_back(&e);
-  std::sort(sorted.begin(), sorted.end(), [l](const auto* a, const auto* b) { return pick(a->title, l) < pick(b->title, l); });
-  std::string out = pick(book_.indexIntro, l);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [l](const auto* a, const auto* b) { return sortKey(pick(a->title, l)) < sortKey(pick(b->title, l)); });
+  // The terms run on as a paragraph, a little smaller, each kept whole on its line, so
+  // that the whole course's terms fit the window.
+  std::string terms;
   for (const auto* e : sorted) {
-    if (!out.empty()) out += "\n";
-    out += "<link=\"" + e->name + "\"><b>" + pick(e->title, l) + "</b></link>";
+    if (!terms.empty()) terms += "\u2003 ";  // a wide gap that may break
+    terms += "<nobr><link=\"" + e->name + "\"><b>" + pick(e->title, l) + "</b></link>";
     const std::string& other = e->title[1 - slot(l)];
-    if (!other.empty() && other != pick(e->title, l)) out += "  <i><color=#6b7078>" + other + "</color></i>";
+    if (!other.empty() && other != pick(e->title, l)) terms += " <i><color=#6b7078>" + other + "</color></i>";
+    terms += "</nobr>";
   }
-  return out;
+  const std::string& intro = pick(book_.indexIntro, l);
+  terms = "<size=90%>" + terms + "</size>";
+  return intro.empty() ? terms : intro + "\n" + terms;
 }
 
 void LexiconBook::build(Language l) {

@@ -8,8 +8,9 @@
 //
 // A file that cannot be read, or has a mistake, is reported with its path and builds
 // nothing; an entry without a name or without a text in either language is left out
-// with a warning. Entries are kept in the file's order; the index is sorted by the
-// learner's words. The book owns the entry nodes. Main thread only.
+// with a warning. Entries are kept in the file's order; the index runs on as one
+// paragraph, sorted by the learner's words in dictionary order (umlauts with their plain
+// letters). The book owns the entry nodes. Main thread only.
 #pragma once
 
 #include <string>

@@ -54,8 +54,8 @@ class Lexicon : public ::testing::TestWithParam<Language> {
                                " screenshot " + r.file(name + ".png").string() + "\nat " + std::to_string(t + 0.1) +
                                " quit\n";
     const auto file = r.write(name + ".txt", script);
-    const auto res = r.run({"--headless", "--scene", "lesson_intro", "--device", "desktop", "--fixed-dt", "0.02", "--lang", GetParam().flag,
-                            "--input-script", file.string()});
+    const auto res = r.run({"--headless", "--scene", "lesson_intro", "--device", "desktop", "--fixed-dt", "0.02", "--size",
+                            "960x540", "--lang", GetParam().flag, "--input-script", file.string()});
     EXPECT_EQ(res.exitCode, 0) << res.output;
     auto dump = r.readJson(name + ".json");
     EXPECT_TRUE(dump) << res.output;
@@ -70,7 +70,7 @@ TEST_P(Lexicon, LinksOpenEntriesWithTheirPicturesAndBackReturns) {
   ASSERT_NE(findNode(index, kText), nullptr);
   EXPECT_TRUE((*findNode(index, kWindow))["active"].get<bool>());
   EXPECT_EQ(hypertext(index)["history"], nlohmann::json::array({"hauptmenue"}));
-  EXPECT_EQ(hypertext(index)["shownLinks"].size(), 6u) << "every entry in the index";
+  EXPECT_EQ(hypertext(index)["shownLinks"].size(), 27u) << "every entry in the index: the course's terms";
 
   const std::string toVanishing = pressLink(index, "Fluchtpunkt", 0.6);
   const nlohmann::json vanishing = run("vanishing", toVanishing, 1.0);
@@ -111,6 +111,50 @@ TEST_P(Lexicon, LinksOpenEntriesWithTheirPicturesAndBackReturns) {
   EXPECT_EQ(hypertext(horizon)["currentHistoryIndex"], 1);
   EXPECT_EQ(hypertext(horizon)["lastLink"], "Fluchtpunkt");
   EXPECT_FALSE(logHas(horizon, "Link fehlt!"));
+}
+
+// Every entry of the index, opened as a learner does (the index button, then its link),
+// shows its title and text with its picture, the picture inside the window: no entry is
+// too long for it.
+TEST_P(Lexicon, EveryEntryFitsTheWindowWithItsPicture) {
+  const nlohmann::json index = run("index", "", 0.6);
+  const auto& shown = hypertext(index)["shownLinks"];
+  ASSERT_EQ(shown.size(), 27u);
+  std::string script;
+  std::vector<std::string> ids;
+  double t = 0.6;
+  for (const auto& l : shown) {
+    const std::string id = l["id"].get<std::string>();
+    ids.push_back(id);
+    std::ostringstream s;
+    s << "at " << t << " click " << kWindow << "/Panel/TitleBar/IndexButton\n"
+      << pressLink(index, id, t + 0.1);
+    const std::string name = "entry" + std::to_string(ids.size());
+    s << "at " << t + 0.35 << " dump " << r.file(name + ".json").string() << "\n";
+    script += s.str();
+    t += 0.4;
+  }
+  const nlohmann::json last = run("last", script, t);
+  EXPECT_FALSE(logHas(last, "Link fehlt!"));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(ids[i]);
+    const auto dump = r.readJson("entry" + std::to_string(i + 1) + ".json");
+    ASSERT_TRUE(dump);
+    EXPECT_EQ(hypertext(*dump)["lastLink"], ids[i]);
+    EXPECT_FALSE(shownText(*dump, kWindow + "/Panel/EntryTitle").empty());
+    EXPECT_EQ(shownText(*dump, kText).find("#pic="), std::string::npos);
+    const auto* pictures = findNode(*dump, kWindow + "/Panel/Pictures");
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_EQ((*pictures)["state"]["TMPProPictureManager"]["pictureObject"].size(), 1u) << "one picture";
+    const auto* pic = findNode(*dump, (*pictures)["state"]["TMPProPictureManager"]["pictureObject"][0].get<std::string>());
+    ASSERT_NE(pic, nullptr);
+    const auto& p = (*pic)["state"]["RectTransform"]["screenRect"];
+    const auto& w = (*findNode(*dump, kWindow + "/Panel"))["state"]["RectTransform"]["screenRect"];
+    EXPECT_GE(p[0].get<float>(), w[0].get<float>());
+    EXPECT_GE(p[1].get<float>(), w[1].get<float>()) << "the picture's foot inside the window";
+    EXPECT_LE(p[0].get<float>() + p[2].get<float>(), w[0].get<float>() + w[2].get<float>());
+    EXPECT_GT(p[3].get<float>(), 50.0f) << "a picture one can see";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Lexicon,

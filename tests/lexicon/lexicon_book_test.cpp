@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -62,6 +63,31 @@ TEST(LexiconBook, TheCourseFileHasTheFirstLessonsTermsInBothLanguages) {
     EXPECT_NE(en.find(e.title[1]), std::string::npos) << e.name;
   }
   EXPECT_LT(en.find("Eye point"), en.find("Horizon"));  // sorted by the learner's words
+}
+
+TEST(LexiconBook, TheIndexRunsOnInDictionaryOrderWithUmlautsAmongTheirLetters) {
+  TempFolder f;
+  f.write("texts/lexicon.json", R"({"entries": [
+    {"name": "Z", "title": {"de": "Zentralprojektion", "en": "central projection"}, "text": {"de": "z"}},
+    {"name": "U", "title": {"de": "Überschneidung", "en": "Overlap"}, "text": {"de": "u"}},
+    {"name": "T", "title": {"de": "Tiefe", "en": "depth"}, "text": {"de": "t"}},
+    {"name": "V", "title": {"de": "Vogel", "en": "Bird"}, "text": {"de": "v"}},
+    {"name": "A", "title": {"de": "augenhöhe", "en": "Eye level"}, "text": {"de": "a"}}]})");
+  Book b(f.path());
+  const std::string de = b.book->indexText(Language::German);
+  std::vector<size_t> at;
+  for (const char* name : {"A", "T", "U", "V", "Z"}) at.push_back(de.find("<link=\"" + std::string(name) + "\">"));
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << de;
+  EXPECT_EQ(std::count(at.begin(), at.end(), std::string::npos), 0);
+  // Lower case sorts with upper case.
+  const std::string en = b.book->indexText(Language::English);
+  EXPECT_LT(en.find("Bird"), en.find("central projection"));
+  EXPECT_LT(en.find("depth"), en.find("Eye level"));
+  // One paragraph: no line break between the terms, each term kept whole.
+  EXPECT_EQ(de.find('\n'), std::string::npos) << "no intro, so no line at all";
+  EXPECT_NE(de.find("<nobr><link=\"U\"><b>Überschneidung</b></link> <i><color=#6b7078>Overlap</color></i></nobr>"),
+            std::string::npos)
+      << de;
 }
 
 TEST(LexiconBook, ABrokenFileBuildsNothingAndSaysWhere) {

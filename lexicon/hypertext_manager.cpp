@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lessons/all_dialogues.h"
+#include "lexicon/shown_links.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -106,27 +107,8 @@ void HypertextManager::dumpState(nlohmann::json& out) const {
   out["history"] = history_;
   out["currentHistoryIndex"] = currentHistoryIndex_;
   out["lastLink"] = lastLink_;
-  // Where each link's first letter is on the screen (pixels, origin bottom-left), so a
-  // scripted run can press on it.
   Node* box = textBox.get() ? textBox.get() : node();
-  auto* text = box ? box->getComponent<UiText>() : nullptr;
-  auto* rt = box ? box->getComponent<RectTransform>() : nullptr;
-  World* w = world();
-  auto* ui = w ? w->service<UiSystem>() : nullptr;
-  if (!text || !rt || !ui) return;
-  const auto screen = ui->screenRectOf(*rt);
-  const UiRect local = rt->rect();
-  if (!screen || local.size.x <= 0 || local.size.y <= 0) return;
-  const TextLayout& l = text->layout();
-  nlohmann::json shown = nlohmann::json::array();
-  for (const LaidOutLink& link : l.links) {
-    if (link.firstChar < 0 || link.firstChar >= static_cast<int>(l.chars.size())) continue;
-    const LaidOutChar& c = l.chars[static_cast<size_t>(link.firstChar)];
-    const Vec2 centre(c.penX + c.advance / 2, (c.ascender + c.descender) / 2);
-    const Vec2 at = screen->min + (centre - local.min) * screen->size / local.size;
-    shown.push_back({{"id", link.id}, {"at", {at.x, at.y}}});
-  }
-  out["shownLinks"] = shown;
+  out["shownLinks"] = box ? shownLinks(*box) : nlohmann::json::array();
 }
 
 void registerHypertextManager(Registry& r) {

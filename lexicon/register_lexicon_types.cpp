@@ -1,5 +1,6 @@
 #include "lexicon/register_lexicon_types.h"
 
+#include "lexicon/bubble_links.h"
 #include "lexicon/hyper_tag.h"
 #include "lexicon/hypertext_manager.h"
 #include "lexicon/lexicon_book.h"
@@ -8,6 +9,7 @@
 namespace fp {
 
 void registerLexiconTypes(Registry& r) {
+  registerBubbleLinks(r);
   registerTMPProPictureManager(r);
   registerHypertextManager(r);
   registerHyperTag(r);

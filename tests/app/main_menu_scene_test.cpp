@@ -3,6 +3,7 @@
 // language, and where its buttons lead.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,18 +75,24 @@ struct MenuWorld {
   TestWorld tw;
 };
 
-TEST(MainMenuScene, TheLessonsInOrderWithTheFirstOpenAndTheOthersComingSoon) {
+// The course's lesson scenes in order; a lesson whose scene is not written yet is coming soon.
+const char* const kLessonScenes[] = {"lesson_intro",    "lesson_horizon", "lesson_one_point", "lesson_two_point",
+                                     "lesson_three_point", "lesson_parallel", "lesson_circles",   "lesson_depth",
+                                     "lesson_colour",   "lesson_light"};
+
+TEST(MainMenuScene, TheLessonsInOrderWithTheWrittenOnesOpenAndTheOthersComingSoon) {
   struct Case {
     Language lang;
     const char* first;
-    const char* sixth;
+    const char* sixth;  // its title
+    const char* soon;
     const char* subtitle;
     const char* workshop;
     const char* quit;
   };
-  for (const Case& c : {Case{Language::English, "1. What is perspective?", "6. Parallel projection  \xE2\x80\x94 coming soon",
+  for (const Case& c : {Case{Language::English, "1. What is perspective?", "6. Parallel projection", "  \xE2\x80\x94 coming soon",
                              "A course in drawing in perspective", "Workshop", "Quit"},
-                        Case{Language::German, "1. Was ist Perspektive?", "6. Parallelprojektion  \xE2\x80\x94 folgt bald",
+                        Case{Language::German, "1. Was ist Perspektive?", "6. Parallelprojektion", "  \xE2\x80\x94 folgt bald",
                              "Ein Kurs im perspektivischen Zeichnen", "Werkstatt", "Beenden"}}) {
     SCOPED_TRACE(static_cast<int>(c.lang));
     MenuWorld w;
@@ -94,8 +101,15 @@ TEST(MainMenuScene, TheLessonsInOrderWithTheFirstOpenAndTheOthersComingSoon) {
     for (int n = 1; n <= 10; ++n) ASSERT_NE(w.lesson(n), nullptr) << n;
     EXPECT_EQ(w.lessonLabel(1), c.first);
     EXPECT_TRUE(uiPort(w.tw.world()).interactable(*w.lesson(1)));
-    EXPECT_EQ(w.lessonLabel(6), c.sixth);
-    for (int n = 2; n <= 10; ++n) EXPECT_FALSE(uiPort(w.tw.world()).interactable(*w.lesson(n))) << "lesson " << n;
+    EXPECT_EQ(w.lessonLabel(6).rfind(c.sixth, 0), 0u) << w.lessonLabel(6);
+    for (int n = 2; n <= 10; ++n) {
+      const bool written = std::filesystem::exists(w.tw->scenePath(kLessonScenes[n - 1]));
+      const std::string label = w.lessonLabel(n);
+      const bool soon = label.size() > std::string(c.soon).size() &&
+                        label.compare(label.size() - std::string(c.soon).size(), std::string::npos, c.soon) == 0;
+      EXPECT_EQ(uiPort(w.tw.world()).interactable(*w.lesson(n)), written) << "lesson " << n;
+      EXPECT_EQ(soon, !written) << label;
+    }
     EXPECT_EQ(w.label("Menu Canvas/MenuPanel/Title"), "Fluchtpunkt");
     EXPECT_EQ(w.label("Menu Canvas/MenuPanel/Subtitle"), c.subtitle);
     EXPECT_EQ(w.label("Menu Canvas/SideButtons/WorkshopButton/Label"), c.workshop);

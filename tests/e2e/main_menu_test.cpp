@@ -60,10 +60,13 @@ TEST(MainMenu, TheProgramOpensOnTheMenuAndTheFirstLessonLeadsIntoTheCourse) {
     const int y = img->height - static_cast<int>(rect[1].get<float>() + rect[3].get<float>() / 2);
     return img->pixel(x, y);
   };
-  const auto open = centre(1), soon = centre(2);
+  const auto open = centre(1), soon = centre(10);
   EXPECT_GT(open.r, 0.8f);
   EXPECT_LT(open.b, 0.4f) << "orange";
   EXPECT_LT(soon.r - soon.b, open.r - open.b) << "greyed";
+  const auto second = centre(2);
+  EXPECT_GT(second.r, 0.8f);
+  EXPECT_LT(second.b, 0.4f) << "the second lesson is written: orange too";
   const auto sky = img->pixel(img->width * 6 / 10, img->height / 10);
   EXPECT_GT(sky.b, sky.r) << "blue sky";
 
@@ -80,12 +83,12 @@ TEST(MainMenu, TheChosenLanguageIsKeptForTheNextStart) {
   const auto english = r.readJson("english.json");
   ASSERT_TRUE(english);
   EXPECT_EQ((*english)["language"], "en");
-  EXPECT_EQ(lessonLabel(*english, 2), "2. The horizon  \xE2\x80\x94 coming soon");
+  EXPECT_EQ(lessonLabel(*english, 2), "2. The horizon");
   EXPECT_EQ(text(switched, "Menu Canvas/SideButtons/WorkshopButton/Label"), "Werkstatt") << "switched in the run";
   const auto german = runMenu(r, "german.json", "", 0.4);
   EXPECT_EQ(german["language"], "de");
   EXPECT_EQ(lessonLabel(german, 1), "1. Was ist Perspektive?");
-  EXPECT_EQ(lessonLabel(german, 2), "2. Der Horizont  \xE2\x80\x94 folgt bald");
+  EXPECT_EQ(lessonLabel(german, 2), "2. Der Horizont");
   EXPECT_EQ(text(german, "Menu Canvas/MenuPanel/Subtitle"), "Ein Kurs im perspektivischen Zeichnen");
 }
 
@@ -102,8 +105,8 @@ TEST(MainMenu, AFinishedLessonIsMarkedDone) {
   const auto end = r.readJson("end.json");
   ASSERT_TRUE(end);
   EXPECT_TRUE((*findNode(*end, "Canvas/LessonEnd"))["active"].get<bool>());
-  EXPECT_FALSE((*findNode(*end, "Canvas/LessonEnd/Buttons/NextLessonButton"))["active"].get<bool>())
-      << "the second lesson is not there yet";
+  EXPECT_TRUE((*findNode(*end, "Canvas/LessonEnd/Buttons/NextLessonButton"))["active"].get<bool>())
+      << "the second lesson follows";
   EXPECT_EQ(back["scene"], "main_menu");
   EXPECT_EQ(lessonLabel(back, 1), "1. What is perspective?  \xE2\x80\x94 done");
 

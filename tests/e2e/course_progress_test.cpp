@@ -50,8 +50,7 @@ double timeOfStep(const std::string& scene, int index) {
 TEST(CourseProgress, ALessonLeftPartWayGoesOnWhereItWasLeftAfterARestart) {
   const auto lessons = courseLessons();
   ASSERT_GE(lessons.size(), 3u);
-  for (int i = 0; i < 3; ++i)
-    if (!sceneExists(lessons[i].scene)) GTEST_SKIP() << lessons[i].scene << " is not written yet";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(sceneExists(lessons[i].scene)) << lessons[i].scene;
   const double leaveAt = timeOfStep(lessons[2].scene, 4);
   ASSERT_GT(leaveAt, 0);
 

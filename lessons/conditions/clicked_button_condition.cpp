@@ -7,12 +7,20 @@
 
 namespace fp {
 
+Node* ClickedButtonCondition::watchedButton() const {
+  Node* base = CheckedButton.get();
+  if (!base || buttonPath.empty()) return base;
+  return base->find(buttonPath);
+}
+
 void ClickedButtonCondition::SetStartValues() {
   StopWatching();
-  Node* button = CheckedButton.get();
+  Node* button = watchedButton();
   World* w = world();
   if (!button || !w) {
-    log().warning("ClickedButtonCondition on '" + (node() ? node()->name() : std::string("?")) + "': no button to watch");
+    const std::string where = buttonPath.empty() ? std::string() : " at '" + buttonPath + "'";
+    log().warning("ClickedButtonCondition on '" + (node() ? node()->name() : std::string("?")) + "': no button" + where +
+                  " to watch");
     return;
   }
   click_ = uiPort(*w).onClick(*button, [this] { MissionAccomplished(true); });

@@ -1,6 +1,10 @@
 // ClickedButtonCondition: done when the learner clicks a UI button. It stops listening
 // to the button after the first report, so later clicks report nothing more.
+// A button inside a template's copy (a window's preset button) has no id of the scene's
+// own: CheckedButton then names the copy and buttonPath the button's path below it.
 #pragma once
+
+#include <string>
 
 #include "lessons/condition.h"
 #include "platform/core/subscription.h"
@@ -10,6 +14,10 @@ namespace fp {
 class ClickedButtonCondition : public Condition {
  public:
   Ref<Node> CheckedButton;  // the node carrying the button
+  std::string buttonPath;   // when set: the button is the node at this path below CheckedButton
+
+  // The node watched: CheckedButton, or the node at buttonPath below it (nullptr when missing).
+  Node* watchedButton() const;
 
   void SetStartValues() override;
   void RemoveListener();

@@ -1,7 +1,9 @@
 // ClickedButtonCondition: done when the learner clicks a UI button. It stops listening
 // to the button after the first report, so later clicks report nothing more.
 // A button inside a template's copy (a window's preset button) has no id of the scene's
-// own: CheckedButton then names the copy and buttonPath the button's path below it.
+// own: CheckedButton then names the copy and buttonPath the button's path below it. Some
+// parts are made only when first shown (a chooser's colour dots): a path that leads
+// nowhere yet is looked for again each frame while the task runs.
 #pragma once
 
 #include <string>
@@ -21,11 +23,17 @@ class ClickedButtonCondition : public Condition {
 
   void SetStartValues() override;
   void RemoveListener();
+  // Waiting for the button at buttonPath to be made.
+  bool waitingForButton() const { return waiting_; }
 
  protected:
+  void update(float dt) override;
   void StopWatching() override;
 
  private:
+  void watch(Node& button);
+
+  bool waiting_ = false;
   Subscription click_;
   uint64_t onReport_ = 0;
 };

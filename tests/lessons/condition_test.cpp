@@ -107,8 +107,8 @@ TEST(Conditions, ButtonTaskReportsOnceAndStopsListening) {
   EXPECT_TRUE(h.ui->find(*task)->clicks.empty());
 }
 
-// A button inside a template's copy is named by the copy and its path below it; a path
-// that leads nowhere is said in the log and reports nothing.
+// A button inside a template's copy is named by the copy and its path below it; a button
+// that is made only later (when its window is first shown) is watched once it is there.
 TEST(Conditions, ButtonTaskFindsItsButtonByPathBelowTheNamedNode) {
   HarnessOptions o;
   o.extraNodes = json::array({{{"id", "window"},
@@ -139,9 +139,17 @@ TEST(Conditions, ButtonTaskFindsItsButtonByPathBelowTheNamedNode) {
   ASSERT_TRUE(h.click());
   h.runFor(0.3);
   ASSERT_EQ(h.lesson->Index, 1);
-  EXPECT_TRUE(h.log().contains("no button at 'Content/Rain' to watch"));
+  auto* later = dynamic_cast<ClickedButtonCondition*>(h.lesson->stepAt(1)->condition.get());
+  ASSERT_NE(later, nullptr);
+  EXPECT_TRUE(later->waitingForButton());
   h.finishTyping();
   EXPECT_FALSE(h.buttonInteractable());
+  Node* rain = h.world().createNode("Rain", h.world().find("Window/Content"));
+  h.step();
+  EXPECT_FALSE(later->waitingForButton());
+  h.ui->click(*rain);
+  EXPECT_TRUE(later->isDone);
+  EXPECT_TRUE(h.buttonInteractable());
 }
 
 TEST(Conditions, RestartAddsNoSecondListenerOrTimer) {

@@ -3,6 +3,7 @@
 // language, and where its buttons lead.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "course/types.h"
 #include "frame/global_variables.h"
 #include "frame/launch_options.h"
+#include "lessons/course_list.h"
 #include "lessons/course_menu.h"
 #include "lessons/lesson_progress.h"
 #include "lessons/ui_port.h"
@@ -95,7 +97,13 @@ TEST(MainMenuScene, TheLessonsInOrderWithTheFirstOpenAndTheOthersComingSoon) {
     EXPECT_EQ(w.lessonLabel(1), c.first);
     EXPECT_TRUE(uiPort(w.tw.world()).interactable(*w.lesson(1)));
     EXPECT_EQ(w.lessonLabel(6), c.sixth);
-    for (int n = 2; n <= 10; ++n) EXPECT_FALSE(uiPort(w.tw.world()).interactable(*w.lesson(n))) << "lesson " << n;
+    // A lesson is open once its scene is written; the others are coming soon.
+    const auto course = readCourseList(w.tw.world(), "texts/course.json", w.tw.world().log());
+    ASSERT_TRUE(course && course->lessons.size() == 10u);
+    for (int n = 2; n <= 10; ++n) {
+      const bool written = std::filesystem::exists(w.tw.world().scenePath(course->lessons[n - 1].scene));
+      EXPECT_EQ(uiPort(w.tw.world()).interactable(*w.lesson(n)), written) << "lesson " << n;
+    }
     EXPECT_EQ(w.label("Menu Canvas/MenuPanel/Title"), "Fluchtpunkt");
     EXPECT_EQ(w.label("Menu Canvas/MenuPanel/Subtitle"), c.subtitle);
     EXPECT_EQ(w.label("Menu Canvas/SideButtons/WorkshopButton/Label"), c.workshop);

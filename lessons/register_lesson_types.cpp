@@ -202,6 +202,7 @@ void registerConditions(Registry& r) {
 
   r.add<ClickedButtonCondition, Condition>("ClickedButtonCondition")
       .setting("CheckedButton", &ClickedButtonCondition::CheckedButton)
+      .setting("buttonPath", &ClickedButtonCondition::buttonPath)
       .op("RemoveListener", &ClickedButtonCondition::RemoveListener);
   r.add<ClickedObjectCondition, Condition>("ClickedObjectCondition")
       .setting("ObjectToGrab", &ClickedObjectCondition::ObjectToGrab)

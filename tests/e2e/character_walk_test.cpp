@@ -3,10 +3,8 @@
 // warning about the characters on the way.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/assets.h"
+#include "platform/core/scene_file_read.h"
 #include "platform/core/source_dir.h"
 #include "tests/e2e/run_program.h"
 
@@ -14,11 +12,9 @@ namespace fp::e2e {
 namespace {
 
 nlohmann::json introWithWalkingFigure() {
-  std::ifstream in(sourceDir() / "content/scenes/lesson_intro.scene.json");
-  std::stringstream text;
-  text << in.rdbuf();
+  // With the frame it stands in merged in: the copy is run from a folder of its own.
   std::string error;
-  auto scene = parseJsonText(text.str(), &error);
+  auto scene = readSceneFile(sourceDir() / "content/scenes/lesson_intro.scene.json", &error);
   if (!scene) {
     ADD_FAILURE() << error;
     return {};

@@ -109,6 +109,51 @@ TEST(Conditions, ButtonTaskReportsOnceAndStopsListening) {
   EXPECT_TRUE(h.ui->find(*task)->clicks.empty());
 }
 
+// A button inside a template's copy is named by the copy and its path below it; a button
+// that is made only later (when its window is first shown) is watched once it is there.
+TEST(Conditions, ButtonTaskFindsItsButtonByPathBelowTheNamedNode) {
+  HarnessOptions o;
+  o.extraNodes = json::array({{{"id", "window"},
+                               {"name", "Window"},
+                               {"children", json::array({{{"name", "Content"},
+                                                          {"children", json::array({{{"name", "Night"}},
+                                                                                    {{"name", "Fog"}}})}}})}}});
+  LessonHarness h(
+      json::array({stepNode("S0", {line("Nacht")},
+                            json::array({{{"type", "ClickedButtonCondition"}, {"CheckedButton", "#window"},
+                                          {"buttonPath", "Content/Fog"}}})),
+                   stepNode("S1", {line("Weiter")},
+                            json::array({{{"type", "ClickedButtonCondition"}, {"CheckedButton", "#window"},
+                                          {"buttonPath", "Content/Rain"}}}))}),
+      o);
+  h.step();
+  auto* cond = h.lesson->stepAt(0)->condition.get();
+  Node* night = h.world().find("Window/Content/Night");
+  Node* fog = h.world().find("Window/Content/Fog");
+  ASSERT_TRUE(night && fog);
+  h.finishTyping();
+  h.ui->click(*night);
+  EXPECT_FALSE(cond->isDone) << "another button of the window";
+  h.ui->click(*h.world().find("Window"));
+  EXPECT_FALSE(cond->isDone) << "the named node itself is not the button";
+  h.ui->click(*fog);
+  EXPECT_TRUE(cond->isDone);
+  ASSERT_TRUE(h.click());
+  h.runFor(0.3);
+  ASSERT_EQ(h.lesson->Index, 1);
+  auto* later = dynamic_cast<ClickedButtonCondition*>(h.lesson->stepAt(1)->condition.get());
+  ASSERT_NE(later, nullptr);
+  EXPECT_TRUE(later->waitingForButton());
+  h.finishTyping();
+  EXPECT_FALSE(h.buttonInteractable());
+  Node* rain = h.world().createNode("Rain", h.world().find("Window/Content"));
+  h.step();
+  EXPECT_FALSE(later->waitingForButton());
+  h.ui->click(*rain);
+  EXPECT_TRUE(later->isDone);
+  EXPECT_TRUE(h.buttonInteractable());
+}
+
 TEST(Conditions, RestartAddsNoSecondListenerOrTimer) {
   LessonHarness h(json::array({stepNode("S0", {line("Eins")}, json::array({{{"type", "WaitCondition"}, {"timeToWait", 3}}}))}));
   h.step();

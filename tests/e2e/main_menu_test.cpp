@@ -47,7 +47,7 @@ TEST(MainMenu, TheProgramOpensOnTheMenuAndTheFirstLessonLeadsIntoTheCourse) {
   const auto menu = runMenu(r, "menu.json", "", 0.4, {"--lang", "en", "--screenshot", r.file("menu.png").string()});
   EXPECT_EQ(menu["scene"], "main_menu");
   EXPECT_EQ(lessonLabel(menu, 1), "1. What is perspective?");
-  EXPECT_EQ(lessonLabel(menu, 10), "10. Light and shadow  \xE2\x80\x94 coming soon");
+  EXPECT_EQ(lessonLabel(menu, 10), "10. Light and shadow") << "the last lesson is there";
 
   // On the picture: the first lesson's button in the course's orange, the ones still to
   // come greyed, sky above the horizon in the gap between the list and the buttons.
@@ -64,6 +64,8 @@ TEST(MainMenu, TheProgramOpensOnTheMenuAndTheFirstLessonLeadsIntoTheCourse) {
   EXPECT_GT(open.r, 0.8f);
   EXPECT_LT(open.b, 0.4f) << "orange";
   EXPECT_LT(soon.r - soon.b, open.r - open.b) << "greyed";
+  EXPECT_GT(centre(10).r, 0.8f);
+  EXPECT_LT(centre(10).b, 0.4f) << "the last lesson open in orange too";
   const auto sky = img->pixel(img->width * 6 / 10, img->height / 10);
   EXPECT_GT(sky.b, sky.r) << "blue sky";
 

@@ -272,13 +272,16 @@ void ViewOptions::ChangeFluchtpunkteSize(float newSize) {
 void ViewOptions::SetShadowCatcher(Ref<Node> n) {
   shadowCatcher = std::move(n);
   showShadowCatcher = true;
+  OnShadowShown.invoke(true);
 }
 
 void ViewOptions::DestroyShadowCatcher() {
   if (Node* n = shadowCatcher.get())
     if (World* w = world()) w->destroy(n);
+  const bool wasShown = showShadowCatcher;
   shadowCatcher.reset();
   showShadowCatcher = false;
+  if (wasShown) OnShadowShown.invoke(false);
 }
 
 void ViewOptions::SetXOffset(Vec3 o) {
@@ -364,6 +367,7 @@ void registerViewOptions(Registry& r) {
       .setting("zAxisOffset", &ViewOptions::zAxisOffset)
       .setting("showShadowCatcher", &ViewOptions::showShadowCatcher)
       .setting("shadowCatcher", &ViewOptions::shadowCatcher)
+      .setting("OnShadowShown", &ViewOptions::OnShadowShown)
       .op("SetColor", &ViewOptions::SetColor)
       .op("SetDepth", &ViewOptions::SetDepth)
       .op("SetSketchObject", &ViewOptions::SetSketchObject)

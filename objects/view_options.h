@@ -20,6 +20,7 @@
 #include "objects/mesh_shear.h"
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/render/material.h"
@@ -48,6 +49,9 @@ class ViewOptions : public Component {
   Vec3 xAxisOffset{0, 0, 0}, yAxisOffset{0, 0, 0}, zAxisOffset{0, 0, 0};
   bool showShadowCatcher = false;
   Ref<Node> shadowCatcher;
+  // Told true when a shadow catcher is kept, false when it is removed: a lesson's task
+  // hears the learner switch the object's shadow lines on and off.
+  Event<bool> OnShadowShown;
 
   // ---- looks
   void SetColor(Color col);

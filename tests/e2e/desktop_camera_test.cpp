@@ -1,5 +1,5 @@
-// The desktop camera in the running program, in the first lesson: a right-button drag that
-// starts on the box orbits about it, a middle-button drag pans, the wheel moves along the
+// The desktop camera in the running program, in the lessons: a right-button drag that
+// starts on the last lesson's box orbits about it, a middle-button drag pans, the wheel moves along the
 // view, and Home puts it back; the dumps show the poses and the pictures show the view
 // turned, moved and nearer.
 #include <gtest/gtest.h>
@@ -39,18 +39,16 @@ Vec2 onScreen(const Pose& cam, const Vec3& world) {
   return {(p.x / (p.z * t * (1280.0f / 720.0f)) + 1) * 640, (p.y / (p.z * t) + 1) * 360};
 }
 
-// The box's plain grey: no colour cast, unlike the green ground, the blue sky and the trees.
-bool boxGrey(const Color& c) {
-  return c.r > 0.45f && std::fabs(c.r - c.g) < 0.04f && std::fabs(c.g - c.b) < 0.09f;
-}
+// The fox's orange fur.
+bool foxOrange(const Color& c) { return c.r > 0.6f && c.g > 0.2f && c.g < 0.6f && c.b < 0.3f; }
 
-// Grey pixels in a square of 30 pixels around a point given bottom-left up.
-int greyAround(const Image& img, Vec2 at) {
+// Pixels of a kind in a square of 30 pixels around a point given bottom-left up.
+int around(const Image& img, Vec2 at, bool (*kind)(const Color&)) {
   int n = 0;
   for (int dy = -15; dy <= 15; dy += 3)
     for (int dx = -15; dx <= 15; dx += 3) {
       const int x = static_cast<int>(at.x) + dx, y = img.height - static_cast<int>(at.y) + dy;
-      if (x >= 0 && y >= 0 && x < img.width && y < img.height) n += boxGrey(img.pixel(x, y));
+      if (x >= 0 && y >= 0 && x < img.width && y < img.height) n += kind(img.pixel(x, y));
     }
   return n;
 }
@@ -68,24 +66,25 @@ int changedAround(const Image& a, const Image& b, Vec2 at) {
   return n;
 }
 
-TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheFirstLessonsCamera) {
+TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheLessonsCamera) {
   ProgramRun r;
   auto shot = [&](const char* name) { return r.file(name).string(); };
   std::ostringstream s;
-  // The box stands at (-1, 0.5, 3); from (0, 1.6, -6) its front face shows near (570, 290).
-  s << "at 0.5 screenshot " << shot("before.png") << "\nat 0.5 dump " << shot("before.json") << "\n"
-    << "at 0.6 mouse move 570 290\nat 0.7 mouse down right\n"
-    << "at 0.8 mouse move 574 290\nat 0.85 mouse move 646 290\nat 0.9 mouse move 718 290\n"
-    << "at 0.95 mouse move 790 290\nat 0.96 dump " << shot("orbiting.json") << "\nat 1.0 mouse up right\n"
-    << "at 1.2 screenshot " << shot("orbit.png") << "\nat 1.2 dump " << shot("orbit.json") << "\n"
+  // Once the fox stands at its place: the box stands at (0.8, 0.5, -1.6), turned by 30
+  // degrees; from (0, 1.6, -6) its front face shows near (726, 187).
+  s << "at 5.5 screenshot " << shot("before.png") << "\nat 5.5 dump " << shot("before.json") << "\n"
+    << "at 5.6 mouse move 726 187\nat 5.7 mouse down right\n"
+    << "at 5.8 mouse move 730 187\nat 5.85 mouse move 802 187\nat 5.9 mouse move 874 187\n"
+    << "at 5.95 mouse move 946 187\nat 5.96 dump " << shot("orbiting.json") << "\nat 6.0 mouse up right\n"
+    << "at 6.2 screenshot " << shot("orbit.png") << "\nat 6.2 dump " << shot("orbit.json") << "\n"
     // Pan: the sky under the pointer is dragged 100 pixels to the left.
-    << "at 1.3 mouse move 640 600\nat 1.4 mouse down middle\nat 1.5 mouse move 540 600\nat 2.6 mouse up middle\n"
-    << "at 2.7 screenshot " << shot("pan.png") << "\nat 2.7 dump " << shot("pan.json") << "\n"
-    << "at 2.8 mouse scroll 1\nat 2.9 mouse scroll 1\nat 3.0 mouse scroll 1\n"
-    << "at 3.2 screenshot " << shot("zoom.png") << "\nat 3.2 dump " << shot("zoom.json") << "\n"
+    << "at 6.3 mouse move 640 600\nat 6.4 mouse down middle\nat 6.5 mouse move 540 600\nat 7.6 mouse up middle\n"
+    << "at 7.7 screenshot " << shot("pan.png") << "\nat 7.7 dump " << shot("pan.json") << "\n"
+    << "at 7.8 mouse scroll 1\nat 7.9 mouse scroll 1\nat 8.0 mouse scroll 1\n"
+    << "at 8.2 screenshot " << shot("zoom.png") << "\nat 8.2 dump " << shot("zoom.json") << "\n"
     // Home: back to where the view started.
-    << "at 3.3 key down Home\nat 3.35 key up Home\nat 3.4 dump " << shot("home.json") << "\nat 3.5 quit\n";
-  const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "lesson_intro",
+    << "at 8.3 key down Home\nat 8.35 key up Home\nat 8.4 dump " << shot("home.json") << "\nat 8.5 quit\n";
+  const auto res = r.run({"--headless", "--device", "desktop", "--fixed-dt", "0.02", "--scene", "lesson_light",
                           "--input-script", r.write("camera.txt", s.str()).string()});
   ASSERT_EQ(res.exitCode, 0) << res.output;
   const auto before = r.readJson("before.json"), orbiting = r.readJson("orbiting.json"), orbit = r.readJson("orbit.json");
@@ -132,12 +131,16 @@ TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheFirstLessonsCamera) {
   EXPECT_LT(glm::distance(c4.position, c0.position), 1e-4) << "Home puts the view back";
   EXPECT_NEAR(glm::dot(c4.forward(), c0.forward()), 1, 1e-5);
 
-  // The pictures: the white cylinder behind the box is where each pose puts it, so it
-  // moved across the screen with the turn and again with the pan and the wheel. (The box
-  // itself stays under the pivot, and a right press on it marks it selected, in colour.)
-  const auto* cylNode = findNode(*before, "Objects/Cylinder");
-  ASSERT_NE(cylNode, nullptr);
-  const Vec3 cyl = vec((*cylNode)["position"]);
+  // The pictures: the fox beside the box is where each pose puts it, so it moved across
+  // the screen with the turn and again with the pan and the wheel. (The box itself stays
+  // under the pivot, and a right press on it marks it selected, in colour.)
+  const auto* foxNode = findNode(*before, "Fox");
+  ASSERT_NE(foxNode, nullptr);
+  const Vec3 fox = vec((*foxNode)["position"]) + Vec3(0, 0.55f, 0);
+  const auto* bubble = findNode(*before, "Canvas/SpeechBubble/Panel");
+  ASSERT_NE(bubble, nullptr);
+  const auto& b = (*bubble)["state"]["RectTransform"]["screenRect"];
+  const float bubbleBottom = b[1].get<float>();
   std::string err;
   const auto p0png = loadImageFile(r.file("before.png"), &err), p1png = loadImageFile(r.file("orbit.png"), &err);
   const auto p2png = loadImageFile(r.file("pan.png"), &err), p3png = loadImageFile(r.file("zoom.png"), &err);
@@ -147,13 +150,14 @@ TEST(DesktopCameraRun, OrbitPanAndWheelMoveTheFirstLessonsCamera) {
   Vec2 at[4];
   for (int i = 0; i < 4; ++i) {
     ASSERT_EQ(shots[i]->width, 1280);
-    at[i] = onScreen(poses[i], cyl);
-    // Only where the view shows it: on the screen, above the speech bubble.
-    if (at[i].x < 30 || at[i].x > 1250 || at[i].y < 250 || at[i].y > 690) continue;
-    EXPECT_GT(greyAround(*shots[i], at[i]), 40) << "picture " << i << " at " << at[i].x << ", " << at[i].y;
+    at[i] = onScreen(poses[i], fox);
+    // Only where the view shows it: on the screen, below the speech bubble.
+    if (at[i].x < 30 || at[i].x > 1250 || at[i].y < 30 || at[i].y > bubbleBottom - 20) continue;
+    EXPECT_GT(around(*shots[i], at[i], foxOrange), 20) << "picture " << i << " at " << at[i].x << ", " << at[i].y;
   }
+  EXPECT_GT(around(*shots[0], at[0], foxOrange), 20) << "the fox shows before the turn";
   EXPECT_GT(glm::distance(at[0], at[1]), 150) << "the turn carried it across the screen";
-  EXPECT_LT(greyAround(*shots[1], at[0]), 15) << "it left its first place";
+  EXPECT_LT(around(*shots[1], at[0], foxOrange), 5) << "it left its first place";
   EXPECT_GT(changedAround(*shots[0], *shots[1], at[0]), 60);
   EXPECT_GT(glm::distance(at[1], at[2]), 20) << "panning moved it";
   EXPECT_GT(glm::distance(at[2], at[3]), 10) << "the wheel moved it";

@@ -15,7 +15,7 @@
 namespace fp::e2e {
 namespace {
 
-constexpr float kPlaceX = 0.8f, kPlaceZ = 0.5f;  // the fox's place at the avenue's near end
+constexpr float kPlaceX = -0.1f, kPlaceZ = 0.5f;  // the fox's place at the avenue's near end
 
 bool orange(const Color& c) { return c.r > 0.6f && c.g > 0.2f && c.g < 0.6f && c.b < 0.3f; }
 bool bubbleWhite(const Color& c) { return c.r > 0.97f && c.g > 0.95f && c.b > 0.88f && c.b < 0.96f; }
@@ -92,7 +92,7 @@ TEST(LessonSpeaker, TheFoxWalksToItsPlaceBeforeItsFirstLine) {
   auto i0 = loadImageFile(run.r.file("start.png"), &err);
   auto i2 = loadImageFile(run.r.file("end.png"), &err);
   ASSERT_TRUE(i0 && i2) << err;
-  const int placeX0 = 330, placeY0 = 210, placeX1 = 385, placeY1 = 270;  // where the fox stands at 640 x 360
+  const int placeX0 = 288, placeY0 = 210, placeX1 = 343, placeY1 = 270;  // where the fox stands at 640 x 360
   EXPECT_GT(count(*i0, 0, 200, 260, 300, orange), 40) << "coming in from the left";
   EXPECT_LT(count(*i0, placeX0, placeY0, placeX1, placeY1, orange), 5) << "not yet at its place";
   EXPECT_GT(count(*i2, placeX0, placeY0, placeX1, placeY1, orange), 40) << "the fox at its place";

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/png.h"
+#include "tests/e2e/lesson_walk.h"
 #include "tests/e2e/run_program.h"
 
 namespace fp::e2e {
@@ -47,7 +48,7 @@ TEST(MainMenu, TheProgramOpensOnTheMenuAndTheFirstLessonLeadsIntoTheCourse) {
   const auto menu = runMenu(r, "menu.json", "", 0.4, {"--lang", "en", "--screenshot", r.file("menu.png").string()});
   EXPECT_EQ(menu["scene"], "main_menu");
   EXPECT_EQ(lessonLabel(menu, 1), "1. What is perspective?");
-  EXPECT_EQ(lessonLabel(menu, 10), "10. Light and shadow  \xE2\x80\x94 coming soon");
+  EXPECT_EQ(lessonLabel(menu, 10), "10. Light and shadow") << "the last lesson is there";
 
   // On the picture: the first lesson's button in the course's orange, the ones still to
   // come greyed, sky above the horizon in the gap between the list and the buttons.
@@ -60,13 +61,20 @@ TEST(MainMenu, TheProgramOpensOnTheMenuAndTheFirstLessonLeadsIntoTheCourse) {
     const int y = img->height - static_cast<int>(rect[1].get<float>() + rect[3].get<float>() / 2);
     return img->pixel(x, y);
   };
-  const auto open = centre(1), soon = centre(10);
+  // The first lesson's button in orange, every written lesson's too, the others greyed.
+  const auto open = centre(1);
   EXPECT_GT(open.r, 0.8f);
   EXPECT_LT(open.b, 0.4f) << "orange";
-  EXPECT_LT(soon.r - soon.b, open.r - open.b) << "greyed";
-  const auto second = centre(2);
-  EXPECT_GT(second.r, 0.8f);
-  EXPECT_LT(second.b, 0.4f) << "the second lesson is written: orange too";
+  const auto lessons = courseLessons();
+  for (int n = 2; n <= static_cast<int>(lessons.size()); ++n) {
+    const auto c = centre(n);
+    if (sceneExists(lessons[static_cast<size_t>(n - 1)].scene)) {
+      EXPECT_GT(c.r, 0.8f) << "lesson " << n;
+      EXPECT_LT(c.b, 0.4f) << "lesson " << n << " open in orange";
+    } else {
+      EXPECT_LT(c.r - c.b, open.r - open.b) << "lesson " << n << " greyed";
+    }
+  }
   const auto sky = img->pixel(img->width * 6 / 10, img->height / 10);
   EXPECT_GT(sky.b, sky.r) << "blue sky";
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <tuple>
 #include <vector>
 
+#include "platform/core/assets.h"
+#include "platform/core/source_dir.h"
 #include "platform/render/png.h"
 #include "tests/e2e/run_program.h"
 
@@ -71,16 +76,34 @@ LineRows lineRowsBelowHorizon(const Image& img, int x0, int x1, int band) {
   return out;
 }
 
-// The first lesson's scene: the box, pyramid and cylinder between the tree rows stand
-// turned by 45 degrees, so their construction lines run to two vanishing points on the
-// horizon near the left and right edges. Beyond the trees, the lines come closer to the
-// horizon the nearer they are to the edge: they converge.
+// The first lesson's avenue with a box, a pyramid and a cylinder placed between the tree
+// rows, turned by 45 degrees, their construction lines on: the lines run to two vanishing
+// points on the horizon near the left and right edges. Beyond the trees, the lines come
+// closer to the horizon the nearer they are to the edge: they converge.
+std::string readSceneFile(const std::string& name) {
+  std::ifstream in(sourceDir() / "content" / "scenes" / (name + ".scene.json"));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST(Picture, LessonSceneShowsPerspectiveLinesConvergingOnTheHorizon) {
   ProgramRun r;
-  const auto res = r.run({"--headless", "--scene", "lesson_intro", "--device", "desktop", "--size", "1280x720", "--frames",
+  std::string err;
+  auto scene = parseJsonText(readSceneFile("lesson_intro"), &err);
+  ASSERT_TRUE(scene) << err;
+  for (const auto& [kind, x, z, turn] : {std::tuple{"Box", -1.0, 3.0, 45}, {"Pyramid", 1.0, 5.0, -45}, {"Cylinder", -0.3, 9.0, 45}})
+    (*scene)["nodes"].push_back({{"under", "objects"},
+                                 {"template", kind},
+                                 {"name", kind},
+                                 {"position", {x, 0.5, z}},
+                                 {"rotation", {0, turn, 0}},
+                                 {"components", {{{"type", "ViewOptions"}, {"sketchvisible", true}}}}});
+  r.write("lesson_frame.scene.json", readSceneFile("lesson_frame"));
+  const auto file = r.write("solids.scene.json", scene->dump(1));
+  const auto res = r.run({"--headless", "--scene", file.string(), "--device", "desktop", "--size", "1280x720", "--frames",
                           "3", "--screenshot", r.file("lesson.png").string()});
   ASSERT_EQ(res.exitCode, 0) << res.output;
-  std::string err;
   auto img = loadImageFile(r.file("lesson.png"), &err);
   ASSERT_TRUE(img) << err;
   const int band = img->height / 20;

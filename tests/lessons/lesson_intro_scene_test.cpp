@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -16,6 +17,7 @@
 #include "frame/launch_options.h"
 #include "frame/main_settings.h"
 #include "frame/register_rig_types.h"
+#include "frame/rig_manager.h"
 #include "lessons/all_dialogues.h"
 #include "lessons/dialogue_manager.h"
 #include "lessons/lesson_text.h"
@@ -28,6 +30,8 @@
 #include "platform/anim/anim_types.h"
 #include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -186,7 +190,7 @@ TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
   load(std::nullopt);
   ASSERT_EQ(lesson->stepCount(), 15);
   tw.runFor(kFoxArrived);
-  EXPECT_EQ(shown(), "Willkommen! Heute geht es um die <b>Perspektive</b>.");
+  EXPECT_EQ(shown(), "Willkommen! Heute geht es um die <link=\"Perspektive\"><b>Perspektive</b></link>.");
   EXPECT_EQ(caption(), "Los geht's");
   EXPECT_EQ(tw->find("Canvas/PicturePlaneButton/Label")->getComponent<UiText>()->text, "Bildebene zeigen");
   const auto clicks = clickThrough();
@@ -206,7 +210,7 @@ TEST_F(LessonIntroScene, GermanByDefaultAndClickedThroughToTheEnd) {
 TEST_F(LessonIntroScene, EnglishWhenTheProgramAsksForIt) {
   load(Language::English);
   tw.runFor(kFoxArrived);
-  EXPECT_EQ(shown(), "Welcome! Today we look at <b>perspective</b>.");
+  EXPECT_EQ(shown(), "Welcome! Today we look at <link=\"Perspektive\"><b>perspective</b></link>.");
   EXPECT_EQ(caption(), "Let's go");
   EXPECT_EQ(tw->find("Headline")->getComponent<UiText>()->text, "What is perspective?");
   clickThrough();
@@ -243,12 +247,12 @@ TEST_F(LessonIntroScene, AFixedClickScheduleReachesTheEnd) {
   load(std::nullopt);
   std::vector<std::pair<double, std::string>> script;
   const double t0 = kFoxArrived - 1.5;  // the schedule begins once the fox stands
-  for (int k = 0; k < 28; ++k) script.emplace_back(t0 + 1.0 + 2.0 * k, "ProceedButton");
+  for (int k = 0; k < 29; ++k) script.emplace_back(t0 + 1.0 + 2.0 * k, "ProceedButton");
   script.emplace_back(t0 + 22.0, "PicturePlaneButton");
   script.emplace_back(t0 + 30.0, "Canvas/SpeechBubble/Panel/Answers/Choice1");
   std::sort(script.begin(), script.end(), [](auto& a, auto& b) { return a.first < b.first; });
   size_t next = 0;
-  while (tw->time() < t0 + 58 && !tw.log().contains("DialogFIN")) {
+  while (tw->time() < t0 + 60 && !tw.log().contains("DialogFIN")) {
     while (next < script.size() && script[next].first <= tw->time() + 1e-9) {
       Node* n = tw->find(script[next].second);
       ASSERT_TRUE(n && n->activeInHierarchy()) << script[next].second << " at " << script[next].first;
@@ -349,23 +353,62 @@ TEST_F(LessonIntroScene, PicturePlaneButtonComesWithItsLineAndThePlaneFillsTheVi
   EXPECT_TRUE(plane->activeSelf()) << "and a third shows it again";
 }
 
-// The horizon comes with the step that says the vanishing points of level edges lie on
-// it, and stays to the end; the steps before do without it.
-TEST_F(LessonIntroScene, TheHorizonShowsFromTheVanishingPointStepOn) {
+// The scene shows each thing from the step whose line names it, and keeps it to the end:
+// the horizon, the lines along the rows, the avenue's vanishing point. Before, the avenue
+// holds only its trees and the fox: no solids and no aids.
+TEST_F(LessonIntroScene, WhatALineNamesShowsFromItsStepOn) {
   load(std::nullopt, {1280, 720}, MyDeviceType::Desktop);
-  Node* horizon = tw->find("Horizon");
-  ASSERT_NE(horizon, nullptr);
-  const int from = lesson->indexOf(tw->find("Step09"));
-  ASSERT_GE(from, 0);
-  std::map<int, bool> shownAt;  // step index: the horizon was on at some frame of it
-  eachFrame = [&] { shownAt[lesson->Index] = shownAt[lesson->Index] || horizon->activeInHierarchy(); };
+  EXPECT_TRUE(tw->find("Objects")->children().empty()) << "no solids stand in the avenue";
+  struct Shown {
+    const char* node;
+    const char* fromStep;
+    Node* n = nullptr;
+    int from = -1;
+    std::map<int, bool> at;  // step index: on at some frame of it
+  };
+  std::vector<Shown> things{{"Horizon", "Step07"}, {"AvenueLines", "Step08"}, {"VanishingPoint", "Step09"}};
+  for (auto& t : things) {
+    t.n = tw->find(t.node);
+    ASSERT_NE(t.n, nullptr) << t.node;
+    t.from = lesson->indexOf(tw->find(t.fromStep));
+    ASSERT_GE(t.from, 0) << t.fromStep;
+  }
+  eachFrame = [&] {
+    for (auto& t : things) t.at[lesson->Index] = t.at[lesson->Index] || t.n->activeInHierarchy();
+  };
   clickThrough();
   ASSERT_TRUE(tw.log().contains("DialogFIN"));
-  for (const auto& [index, on] : shownAt) EXPECT_EQ(on, index >= from) << "step " << index;
-  EXPECT_TRUE(shownAt.count(from) && shownAt.count(lesson->stepCount() - 1));
+  for (const auto& t : things) {
+    for (const auto& [index, on] : t.at) EXPECT_EQ(on, index >= t.from) << t.node << " at step " << index;
+    EXPECT_TRUE(t.at.count(t.from) && t.at.count(lesson->stepCount() - 1)) << t.node;
+  }
   EXPECT_EQ(tw->find("Managers")->getComponent<MainSettings>()->horizont.get(),
-            horizon->getComponent<DrawHorizont>())
+            things[0].n->getComponent<DrawHorizont>())
       << "the settings store found it although it started hidden";
+}
+
+// The avenue's vanishing point lies where its lines meet: far down the middle between the
+// rows, at the eye's height, so on the horizon; every line runs parallel to the avenue.
+TEST_F(LessonIntroScene, TheVanishingPointIsWhereTheAvenueLinesMeetOnTheHorizon) {
+  load(std::nullopt, {1280, 720}, MyDeviceType::Desktop);
+  RigManager* rig = tw->findWithTag("Important", true)->getComponent<RigManager>();
+  const Vec3 eye = rig->activeCamera.get()->node()->position();
+  const Vec3 vp = tw->find("VanishingPoint")->position();
+  EXPECT_NEAR(vp.x, eye.x, 1e-3f);
+  EXPECT_NEAR(vp.y, eye.y, 1e-3f) << "at eye height: on the horizon";
+  EXPECT_GT(vp.z - eye.z, 250.0f) << "far down the avenue";
+  Node* lines = tw->find("AvenueLines");
+  ASSERT_EQ(lines->children().size(), 4u);
+  for (const auto& l : lines->children()) {
+    const auto& p = l->getComponent<LineRenderer>()->positions;
+    ASSERT_EQ(p.size(), 2u) << l->name();
+    EXPECT_NEAR(p[0].x, p[1].x, 1e-4f) << l->name() << " runs along the avenue";
+    EXPECT_NEAR(p[0].y, p[1].y, 1e-4f) << l->name();
+    EXPECT_NEAR(p[1].z, vp.z, 1e-3f) << l->name() << " runs as far as the marked point";
+    // Seen from the eye, its far end is within a degree of the marked point.
+    const float angle = glm::degrees(std::acos(glm::dot(glm::normalize(p[1] - eye), glm::normalize(vp - eye))));
+    EXPECT_LT(angle, 1.0f) << l->name();
+  }
 }
 
 // Lines and objects behind the bubble never show through its panel.

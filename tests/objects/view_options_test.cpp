@@ -159,6 +159,23 @@ TEST(ViewOptions, SetMaterialSharesOneHighlightedMaterial) {
   EXPECT_FLOAT_EQ(mat->getFloat("_selectionAmount"), 1);
 }
 
+// A lesson hears the shadow lines go on and off; removing a catcher that was never kept
+// tells nobody.
+TEST(ViewOptions, KeepingAndRemovingTheShadowCatcherTellsItsListeners) {
+  ObjectsWorld ow;
+  Node* a = ow.placeNow("Box", {0, 0.5f, 0});
+  Node* catcher = ow.world().createNode("Shadow Catcher");
+  ViewOptions& vo = ObjectsWorld::view(a);
+  std::vector<bool> heard;
+  vo.OnShadowShown.addListener([&](bool shown) { heard.push_back(shown); });
+  vo.DestroyShadowCatcher();
+  EXPECT_TRUE(heard.empty());
+  vo.SetShadowCatcher(catcher->ref());
+  vo.DestroyShadowCatcher();
+  vo.DestroyShadowCatcher();
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 TEST(ViewOptions, TransformPointUnscaledIgnoresScale) {
   ObjectsWorld ow;
   Node* a = ow.placeNow("Box", {1, 0, 0}, {0, 90, 0}, {5, 5, 5});

@@ -1,5 +1,7 @@
 #include "webstore/file_manager.h"
 
+#include <cctype>
+
 #include <charconv>
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene.h"
 #include "platform/core/world.h"
 
 namespace fp {
@@ -117,14 +120,37 @@ HttpHeaders FileManager::tokenHeaders() const {
   return h;
 }
 
+std::string FileManager::storeKey() const {
+  std::string k = key;
+  static const std::string kScene = "{scene}";
+  const std::string sceneName = node() && node()->scene() ? node()->scene()->name() : std::string();
+  for (size_t p = k.find(kScene); p != std::string::npos; p = k.find(kScene, p + sceneName.size()))
+    k.replace(p, kScene.size(), sceneName);
+  // Only unreserved characters go into the address as they are.
+  std::string out;
+  for (unsigned char c : k) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      static const char* hex = "0123456789ABCDEF";
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string FileManager::loadAddress() const {
-  if (key.empty()) return getURL;
-  return getURL + (getURL.find('?') == std::string::npos ? "?key=" : "&key=") + key;
+  const std::string k = storeKey();
+  if (k.empty()) return getURL;
+  return getURL + (getURL.find('?') == std::string::npos ? "?key=" : "&key=") + k;
 }
 
 std::string FileManager::saveAddress() const {
-  if (key.empty()) return postURL;
-  return postURL + (postURL.find('?') == std::string::npos ? "?key=" : "&key=") + key;
+  const std::string k = storeKey();
+  if (k.empty()) return postURL;
+  return postURL + (postURL.find('?') == std::string::npos ? "?key=" : "&key=") + k;
 }
 
 HttpRequestRef FileManager::sendLoad() {

@@ -34,13 +34,18 @@ class FileManager : public Component {
   std::string postURL;
   // How long one request may take, whole, before it is given up.
   float timeoutSeconds = 10;
-  // One text per key on the store (`?key=`); empty: the store's default text.
+  // One text per key on the store (`?key=`); empty: the store's default text. "{scene}"
+  // in it stands for the name of the scene this node is in, so scenes that share their
+  // comment controls keep their own comments.
   std::string key;
   // Sent as X-Store-Token when set (a store started with --token wants it).
   std::string storeToken;
   bool issaving = false;
   Event<std::string> DataReceived;
   std::string file;
+
+  // The key as sent: "{scene}" filled in, and escaped for the address.
+  std::string storeKey() const;
 
   // Starts a load unless a save is under way (then the call is dropped).
   void LadeText();

@@ -14,7 +14,7 @@ namespace {
 nlohmann::json introWithWalkingFigure() {
   // With the frame it stands in merged in: the copy is run from a folder of its own.
   std::string error;
-  auto scene = readSceneFile(sourceDir() / "content/scenes/lesson_intro.scene.json", &error);
+  auto scene = readSceneFile(sourceDir() / "content/scenes/lesson_intro.scene.json", sourceDir() / "content/scenes", &error);
   if (!scene) {
     ADD_FAILURE() << error;
     return {};
@@ -42,11 +42,6 @@ nlohmann::json introWithWalkingFigure() {
 
 TEST(CharacterWalk, TheFirstStepSendsTheFigureToItsWaypoint) {
   ProgramRun r;
-  // The lesson stands in its frame, read from beside the scene file.
-  std::ifstream frame(sourceDir() / "content/scenes/lesson_frame.scene.json");
-  std::stringstream frameText;
-  frameText << frame.rdbuf();
-  r.write("lesson_frame.scene.json", frameText.str());
   const auto scene = r.write("walk.scene.json", introWithWalkingFigure().dump(1));
   const std::string script = "at 1.0 dump " + r.file("mid.json").string() + "\nat 1.0 screenshot " +
                              r.file("mid.png").string() + "\nat 4.0 dump " + r.file("end.json").string() +

@@ -66,6 +66,19 @@ TEST(FileManager, TheAddressesAreTheStoreOfThisRunUnlessTheSceneSetsThem) {
   EXPECT_EQ(b.fm->postURL, "http://127.0.0.1:1/s");
 }
 
+// The key names the scene ("{scene}") and is escaped before it goes into the address.
+TEST(FileManager, TheKeyIsFilledInWithTheSceneAndEscaped) {
+  struct Case {
+    const char* key;
+    const char* sent;
+  };
+  for (const Case& c : {Case{"{scene}", "store"}, Case{"c_{scene}-1", "c_store-1"}, Case{"a b&c=d", "a%20b%26c%3Dd"},
+                        Case{"ü/..", "%C3%BC%2F.."}, Case{"", ""}}) {
+    StoreWorld w("http://127.0.0.1:9000/", {{"key", c.key}});
+    EXPECT_EQ(w.fm->storeKey(), c.sent) << c.key;
+  }
+}
+
 TEST(FileManager, ALoadHandsTheWholeTextOnOnceAndKeepsIt) {
   TestStore store;
   store.stored = "[{\"text\":\"Grüße\"}]\nline two";

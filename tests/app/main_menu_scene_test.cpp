@@ -3,6 +3,7 @@
 // language, and where its buttons lead.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,7 +96,13 @@ TEST(MainMenuScene, TheLessonsInOrderWithTheFirstOpenAndTheOthersComingSoon) {
     EXPECT_EQ(w.lessonLabel(1), c.first);
     EXPECT_TRUE(uiPort(w.tw.world()).interactable(*w.lesson(1)));
     EXPECT_EQ(w.lessonLabel(6), c.sixth);
-    for (int n = 2; n <= 10; ++n) EXPECT_FALSE(uiPort(w.tw.world()).interactable(*w.lesson(n))) << "lesson " << n;
+    // A lesson is open exactly when its scene is there; the others are coming soon.
+    const char* scenes[] = {"lesson_intro",    "lesson_horizon", "lesson_one_point", "lesson_two_point",
+                            "lesson_three_point", "lesson_parallel", "lesson_circles", "lesson_depth",
+                            "lesson_colour",   "lesson_light"};
+    for (int n = 2; n <= 10; ++n)
+      EXPECT_EQ(uiPort(w.tw.world()).interactable(*w.lesson(n)), std::filesystem::exists(w.tw->scenePath(scenes[n - 1])))
+          << "lesson " << n;
     EXPECT_EQ(w.label("Menu Canvas/MenuPanel/Title"), "Fluchtpunkt");
     EXPECT_EQ(w.label("Menu Canvas/MenuPanel/Subtitle"), c.subtitle);
     EXPECT_EQ(w.label("Menu Canvas/SideButtons/WorkshopButton/Label"), c.workshop);

@@ -5,6 +5,7 @@
 #include "ui/menu_item.h"
 #include "ui/xr_hand_menu.h"
 #include "ui/toggle_visibility.h"
+#include "ui/slider_scale.h"
 #include "ui/button_click.h"
 #include "ui/button_extension.h"
 #include "ui/button_radial.h"
@@ -23,6 +24,7 @@ namespace fp {
 void registerCourseUiTypes(Registry& r) {
   registerGenericWindow(r);
   registerToggleVisibility(r);
+  registerSliderScale(r);
   registerButtonClick(r);
   registerButtonExtension(r);
   registerButtonRadial(r);

@@ -6,6 +6,8 @@
 #include "lessons/condition.h"
 #include "lessons/conditions/clicked_button_condition.h"
 #include "lessons/conditions/clicked_object_condition.h"
+#include "lessons/conditions/eye_height_condition.h"
+#include "lessons/conditions/object_shown_condition.h"
 #include "lessons/conditions/opened_inventory_condition.h"
 #include "lessons/conditions/put_objects_in_place_condition.h"
 #include "lessons/conditions/scale_object_condition.h"
@@ -228,6 +230,13 @@ void registerConditions(Registry& r) {
   r.add<ScaleToCondition, Condition>("ScaleToCondition")
       .setting("TargetObject", &ScaleToCondition::TargetObject)
       .setting("minimumSize", &ScaleToCondition::minimumSize);
+  r.add<EyeHeightCondition, Condition>("EyeHeightCondition")
+      .setting("eye", &EyeHeightCondition::eye)
+      .setting("height", &EyeHeightCondition::height)
+      .setting("below", &EyeHeightCondition::below);
+  r.add<ObjectShownCondition, Condition>("ObjectShownCondition")
+      .setting("TargetObject", &ObjectShownCondition::TargetObject)
+      .setting("childPath", &ObjectShownCondition::childPath);
   r.add<WaitCondition, Condition>("WaitCondition").setting("timeToWait", &WaitCondition::timeToWait);
   r.add<TakeObjectCondition, Condition>("TakeObjectCondition");
   r.add<AlleHasenWegCondition, Condition>("AlleHasenWegCondition");

@@ -5,6 +5,8 @@
 #include "lessons/condition.h"
 #include "lessons/conditions/clicked_button_condition.h"
 #include "lessons/conditions/clicked_object_condition.h"
+#include "lessons/conditions/eye_height_condition.h"
+#include "lessons/conditions/object_shown_condition.h"
 #include "lessons/conditions/put_objects_in_place_condition.h"
 #include "lessons/conditions/scale_to_condition.h"
 #include "lessons/conditions/socket_manager.h"
@@ -200,6 +202,78 @@ TEST(Conditions, ScaleToReportsOnceWhenEveryAxisIsLarger) {
   box->setLocalScale({3, 3, 3});
   h.step(3);
   EXPECT_EQ(reports, 1);
+}
+
+// Crouching counts once the eye is under the height; raising once it is over it.
+TEST(Conditions, EyeHeightReportsOnceWhenTheEyePassesTheHeight) {
+  const struct {
+    bool below;
+    float start, notYet, past;
+  } cases[] = {{true, 1.6f, 1.0f, 0.9f}, {false, 1.6f, 3.0f, 3.2f}};
+  for (const auto& c : cases) {
+    HarnessOptions o;
+    o.extraNodes = json::array({{{"id", "rig"}, {"name", "Rig"}, {"position", {0, 0.5f, 0}},
+                                 {"children", json::array({{{"id", "eye"}, {"name", "Eye"}, {"position", {0, c.start - 0.5f, 0}}}})}}});
+    LessonHarness h(json::array({stepNode("S0", {line("Geh in die Hocke")},
+                                          json::array({{{"type", "EyeHeightCondition"},
+                                                        {"eye", "#eye"},
+                                                        {"height", c.below ? 1.0f : 3.0f},
+                                                        {"below", c.below}}}))}),
+                    o);
+    h.step();
+    auto* cond = dynamic_cast<EyeHeightCondition*>(h.lesson->stepAt(0)->condition.get());
+    ASSERT_NE(cond, nullptr);
+    int reports = 0;
+    cond->OnAccomplished.addListener([&](bool v) { reports += v ? 1 : 0; });
+    Node* eye = h.world().find("Eye");
+    h.step(2);
+    EXPECT_EQ(reports, 0) << "below " << c.below;
+    eye->setPosition({0, c.notYet, 0});  // on the height itself: not past it yet
+    h.step(2);
+    EXPECT_EQ(reports, 0) << "below " << c.below;
+    eye->setPosition({0, c.past, 0});  // world height, through the rig
+    h.step();
+    EXPECT_EQ(reports, 1) << "below " << c.below;
+    EXPECT_FALSE(cond->checking());
+    eye->setPosition({0, c.start, 0});
+    h.step();
+    eye->setPosition({0, c.past, 0});
+    h.step(2);
+    EXPECT_EQ(reports, 1) << "reports once";
+  }
+}
+
+// A part switched on by a menu counts once it shows, and only while the step runs.
+TEST(Conditions, ObjectShownReportsOnceWhenThePartShows) {
+  HarnessOptions o;
+  o.extraNodes = json::array({{{"id", "box"}, {"name", "Box"},
+                               {"children", json::array({{{"name", "Sketch"}, {"active", false}}})}}});
+  LessonHarness h(json::array({stepNode("S0", {line("Linien an")},
+                                        json::array({{{"type", "ObjectShownCondition"},
+                                                      {"TargetObject", "#box"},
+                                                      {"childPath", "Sketch"}}}))}),
+                  o);
+  Node* sketch = h.world().find("Box")->find("Sketch");
+  ASSERT_NE(sketch, nullptr);
+  h.step();
+  auto* cond = dynamic_cast<ObjectShownCondition*>(h.lesson->stepAt(0)->condition.get());
+  ASSERT_NE(cond, nullptr);
+  int reports = 0;
+  cond->OnAccomplished.addListener([&](bool v) { reports += v ? 1 : 0; });
+  h.step(3);
+  EXPECT_EQ(reports, 0);
+  h.world().find("Box")->setActive(false);
+  sketch->setActive(true);
+  h.step(2);
+  EXPECT_EQ(reports, 0) << "a part under a hidden object does not show";
+  h.world().find("Box")->setActive(true);
+  h.step();
+  EXPECT_EQ(reports, 1);
+  sketch->setActive(false);
+  h.step();
+  sketch->setActive(true);
+  h.step(2);
+  EXPECT_EQ(reports, 1) << "reports once";
 }
 
 TEST(Conditions, PutInPlaceReportsOnceWhenTheCheckedMatchesHoldAndSnaps) {

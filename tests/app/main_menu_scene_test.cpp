@@ -3,6 +3,7 @@
 // language, and where its buttons lead.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +79,7 @@ TEST(MainMenuScene, TheLessonsInOrderWithTheFirstOpenAndTheOthersComingSoon) {
   struct Case {
     Language lang;
     const char* first;
-    const char* sixth;
+    const char* sixth;  // while its scene is not there yet
     const char* subtitle;
     const char* workshop;
     const char* quit;
@@ -94,8 +95,18 @@ TEST(MainMenuScene, TheLessonsInOrderWithTheFirstOpenAndTheOthersComingSoon) {
     for (int n = 1; n <= 10; ++n) ASSERT_NE(w.lesson(n), nullptr) << n;
     EXPECT_EQ(w.lessonLabel(1), c.first);
     EXPECT_TRUE(uiPort(w.tw.world()).interactable(*w.lesson(1)));
-    EXPECT_EQ(w.lessonLabel(6), c.sixth);
-    for (int n = 2; n <= 10; ++n) EXPECT_FALSE(uiPort(w.tw.world()).interactable(*w.lesson(n))) << "lesson " << n;
+    // A lesson opens once its scene is there; the others are marked as coming soon.
+    const char* scenes[] = {"lesson_intro", "lesson_horizon", "lesson_one_point", "lesson_two_point",
+                            "lesson_three_point", "lesson_parallel", "lesson_circles", "lesson_depth",
+                            "lesson_colour", "lesson_light"};
+    auto there = [&](int n) {
+      std::error_code ec;
+      return std::filesystem::exists(w.tw.world().scenePath(scenes[n - 1]), ec);
+    };
+    const std::string sixth = c.sixth;
+    EXPECT_EQ(w.lessonLabel(6), there(6) ? sixth.substr(0, sixth.find("  \xE2\x80\x94")) : sixth);
+    for (int n = 2; n <= 10; ++n)
+      EXPECT_EQ(uiPort(w.tw.world()).interactable(*w.lesson(n)), there(n)) << "lesson " << n;
     EXPECT_EQ(w.label("Menu Canvas/MenuPanel/Title"), "Fluchtpunkt");
     EXPECT_EQ(w.label("Menu Canvas/MenuPanel/Subtitle"), c.subtitle);
     EXPECT_EQ(w.label("Menu Canvas/SideButtons/WorkshopButton/Label"), c.workshop);

@@ -201,6 +201,7 @@ std::filesystem::path SceneCamera::SavePicture() {
     if (auto path = saveScreenCapture(picture, folder, local, &error)) {
       written = *path;
       saved_.push_back(written);
+      (isOrthographic ? savedParallel_ : savedCentral_) += 1;
       log().info("SceneCamera: picture saved as " + written.string());
     } else {
       log().warning("SceneCamera: picture not saved (" + error + ")");
@@ -218,6 +219,8 @@ void SceneCamera::dumpState(nlohmann::json& out) const {
   nlohmann::json pictures = nlohmann::json::array();
   for (const auto& p : saved_) pictures.push_back(p.filename().string());
   out["savedPictures"] = pictures;
+  out["savedCentral"] = savedCentral_;
+  out["savedParallel"] = savedParallel_;
   if (renderTexture_) out["preview"] = {renderTexture_->width(), renderTexture_->height()};
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/task_sources.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/render/image.h"
@@ -36,7 +37,7 @@ class Slider;
 class UiRawImage;
 class UiText;
 
-class SceneCamera : public Component {
+class SceneCamera : public Component, public PictureCamera {
  public:
   // ---- settings (defaults as a fresh component sets them)
   Ref<Camera> camera;  // renders into renderTexture
@@ -76,6 +77,8 @@ class SceneCamera : public Component {
   // How far the eye stands in front of the picture plane, in the model's units.
   float eyeDistance() const { return eyeDistance_; }
   const std::vector<std::filesystem::path>& savedPictures() const { return saved_; }
+  bool showsParallelProjection() const override { return isOrthographic; }
+  int picturesSavedIn(bool parallel) const override { return parallel ? savedParallel_ : savedCentral_; }
   // Where the local time of a picture's name comes from (tests fix it).
   void setTimeSource(std::function<std::chrono::system_clock::time_point()> now) { now_ = std::move(now); }
 
@@ -98,6 +101,7 @@ class SceneCamera : public Component {
   float eyeDistance_ = 0;
   int angleUpdates_ = 0;
   std::vector<std::filesystem::path> saved_;
+  int savedCentral_ = 0, savedParallel_ = 0;
   std::function<std::chrono::system_clock::time_point()> now_;
 };
 

@@ -11,6 +11,7 @@
 #include "lessons/conditions/opened_inventory_condition.h"
 #include "lessons/conditions/put_objects_in_place_condition.h"
 #include "lessons/conditions/scale_object_condition.h"
+#include "lessons/conditions/scene_camera_condition.h"
 #include "lessons/conditions/scale_to_condition.h"
 #include "lessons/conditions/scene_reported_conditions.h"
 #include "lessons/conditions/socket_filled_condition.h"
@@ -238,6 +239,10 @@ void registerConditions(Registry& r) {
   r.add<ObjectShownCondition, Condition>("ObjectShownCondition")
       .setting("TargetObject", &ObjectShownCondition::TargetObject)
       .setting("childPath", &ObjectShownCondition::childPath);
+  r.add<SceneCameraCondition, Condition>("SceneCameraCondition")
+      .setting("placedUnder", &SceneCameraCondition::placedUnder)
+      .setting("projection", &SceneCameraCondition::projection)
+      .setting("newPicture", &SceneCameraCondition::newPicture);
   r.add<WaitCondition, Condition>("WaitCondition").setting("timeToWait", &WaitCondition::timeToWait);
   r.add<TakeObjectCondition, Condition>("TakeObjectCondition");
   r.add<AlleHasenWegCondition, Condition>("AlleHasenWegCondition");

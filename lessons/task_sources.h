@@ -1,6 +1,6 @@
 // Interfaces of the components that the task conditions watch and that arrive with
 // their own subsystems: a clickable scene object, the inventory, a hand menu, a
-// lever-like movement limit, and the grab flag of a placed object.
+// lever-like movement limit, the grab flag of a placed object, and a scene camera.
 //
 // Each is implemented beside Component by the component it names; conditions find it
 // by dynamic_cast on the component or node they are given. Subscriptions end the
@@ -44,6 +44,15 @@ class GrabLock {
  public:
   virtual ~GrabLock() = default;
   virtual void setSelectable(bool selectable) = 0;
+};
+
+// A camera the learner places, which shows central or parallel projection and saves
+// pictures: its projection now and how many pictures it saved in each.
+class PictureCamera {
+ public:
+  virtual ~PictureCamera() = default;
+  virtual bool showsParallelProjection() const = 0;
+  virtual int picturesSavedIn(bool parallel) const = 0;
 };
 
 }  // namespace fp

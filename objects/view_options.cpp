@@ -27,11 +27,13 @@ constexpr const char* kHover = "_hoverAmount";
 constexpr const char* kHoverColor = "_hoverColor";
 constexpr const char* kAlbedo = "_albedoColor";
 
+// Parts whose shader has no such property (an unlit lamp on a placed camera) keep their
+// look: the highlight is set only where the shader can show it.
 void setColorIfChanged(Material& m, const char* name, const Color& c) {
-  if (m.getColor(name) != c) m.setColor(name, c);
+  if (m.declares(name) && m.getColor(name) != c) m.setColor(name, c);
 }
 void setFloatIfChanged(Material& m, const char* name, float v) {
-  if (m.getFloat(name) != v) m.setFloat(name, v);
+  if (m.declares(name) && m.getFloat(name) != v) m.setFloat(name, v);
 }
 }  // namespace
 

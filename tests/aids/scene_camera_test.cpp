@@ -260,6 +260,10 @@ TEST(SceneCamera, TwoPicturesInOneSecondAreBothKept) {
     EXPECT_EQ(img->height, 1024);
   }
   EXPECT_EQ(s.savedPictures().size(), 2u);
+  // The first in central perspective, the second in parallel projection: a lesson asks for both.
+  EXPECT_EQ(s.picturesSavedIn(false), 1);
+  EXPECT_EQ(s.picturesSavedIn(true), 1);
+  EXPECT_TRUE(s.showsParallelProjection());
   // A fresh preview after each picture, shown on the screen.
   EXPECT_EQ(w.cam().targetTexture(), s.renderTexture());
   EXPECT_EQ(s.RenderImage->texture(), s.renderTexture());
@@ -288,6 +292,7 @@ TEST(SceneCamera, AFailedWriteKeepsTheEarlierPictureAndLeavesNoHalfFile) {
   EXPECT_EQ(bytesOf(first), before);
   EXPECT_EQ(filesIn(w.data.path() / "data"), std::vector<std::string>{first.filename().string()});
   EXPECT_EQ(s.savedPictures().size(), 1u);
+  EXPECT_EQ(s.picturesSavedIn(false), 1) << "a failed picture is not counted";
   EXPECT_EQ(w.cam().targetTexture(), s.renderTexture()) << "the preview comes back after a failed save too";
 }
 

@@ -9,6 +9,7 @@
 #include "lessons/conditions/object_shown_condition.h"
 #include "lessons/conditions/put_objects_in_place_condition.h"
 #include "lessons/conditions/scale_to_condition.h"
+#include "lessons/conditions/scene_camera_condition.h"
 #include "lessons/conditions/socket_manager.h"
 #include "lessons/conditions/wait_condition.h"
 #include "lessons/dialogue_manager.h"
@@ -29,6 +30,15 @@ class FakeClickable : public Component, public ClickNotifier {
  public:
   Event<> OnClick;
   Subscription onClicked(std::function<void()> fn) override { return OnClick.subscribe(std::move(fn)); }
+};
+
+// A placed scene camera, as the scene camera offers its projection and pictures.
+class FakePictureCamera : public Component, public PictureCamera {
+ public:
+  bool parallel = false;
+  int central = 0, parallelPictures = 0;
+  bool showsParallelProjection() const override { return parallel; }
+  int picturesSavedIn(bool p) const override { return p ? parallelPictures : central; }
 };
 
 // A placed object's grab flag, as the object's grab interactable offers it.
@@ -319,6 +329,64 @@ TEST(Conditions, ObjectShownReportsOnceWhenThePartShows) {
   sketch->setActive(true);
   h.step(2);
   EXPECT_EQ(reports, 1) << "reports once";
+}
+
+// A camera placed during the step counts; a projection must be shown, and with
+// newPicture a picture saved in it after the step started.
+TEST(Conditions, SceneCameraReportsOnceForTheWantedProjectionOrPicture) {
+  const struct {
+    std::string projection;
+    bool newPicture;
+  } cases[] = {{"any", false}, {"parallel", false}, {"central", true}, {"parallel", true}};
+  for (const auto& c : cases) {
+    HarnessOptions o;
+    o.extraNodes = json::array({{{"id", "objects"}, {"name", "Objects"}}});
+    LessonHarness h(json::array({stepNode("S0", {line("Kamera")},
+                                          json::array({{{"type", "SceneCameraCondition"},
+                                                        {"placedUnder", "#objects"},
+                                                        {"projection", c.projection},
+                                                        {"newPicture", c.newPicture}}}))}),
+                    o);
+    Node* objects = h.world().find("Objects");
+    // A camera already there with a picture of each kind: old pictures do not count.
+    auto* old = h.world().createNode("Old", objects)->addComponent<FakePictureCamera>();
+    old->central = old->parallelPictures = 1;
+    old->parallel = c.projection != "parallel";
+    if (c.projection == "any") old->node()->setActive(false);  // a hidden camera is not placed
+    h.step();
+    auto* cond = dynamic_cast<SceneCameraCondition*>(h.lesson->stepAt(0)->condition.get());
+    ASSERT_NE(cond, nullptr);
+    int reports = 0;
+    cond->OnAccomplished.addListener([&](bool v) { reports += v ? 1 : 0; });
+    if (c.projection == "any") {
+      h.step(2);
+      EXPECT_EQ(reports, 0) << "a hidden camera is not placed";
+      h.world().createNode("Camera", objects)->addComponent<FakePictureCamera>();
+      h.step();
+      EXPECT_EQ(reports, 1);
+      continue;
+    }
+    const bool wantParallel = c.projection == "parallel";
+    auto* cam = h.world().createNode("Camera", objects)->addComponent<FakePictureCamera>();
+    cam->parallel = !wantParallel;
+    h.step(2);
+    EXPECT_EQ(reports, 0) << c.projection << " " << c.newPicture;
+    if (c.newPicture) {
+      (wantParallel ? cam->central : cam->parallelPictures) += 1;  // a picture in the other projection
+      cam->parallel = wantParallel;
+      h.step(2);
+      EXPECT_EQ(reports, 0) << "shown, but no new picture in it";
+      (wantParallel ? old->parallelPictures : old->central) += 1;
+    } else {
+      cam->parallel = wantParallel;
+    }
+    h.step();
+    EXPECT_EQ(reports, 1) << c.projection << " " << c.newPicture;
+    EXPECT_FALSE(cond->checking());
+    (wantParallel ? cam->parallelPictures : cam->central) += 1;
+    h.step(2);
+    EXPECT_EQ(reports, 1) << "reports once";
+  }
 }
 
 TEST(Conditions, PutInPlaceReportsOnceWhenTheCheckedMatchesHoldAndSnaps) {

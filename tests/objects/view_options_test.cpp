@@ -78,6 +78,27 @@ TEST(ViewOptions, HoverNeverOverridesActivationAndAHandKeepsItAfterwards) {
   EXPECT_TRUE(ObjectsWorld::view(a).mouseHover());
 }
 
+// A placed camera's unlit eye-point lamp has no highlight properties: hovering and
+// selecting leave it alone (and so raise no warning about unknown properties).
+TEST(ViewOptions, HighlightsOnlyMaterialsWhoseShaderOffersThem) {
+  ObjectsWorld ow;
+  Node* cam = ow.placeNow("Camera", {0, 1, 0});
+  ViewOptions& vo = ObjectsWorld::view(cam);
+  MaterialRef body, lamp;
+  for (auto& r : vo.renderers()) {
+    auto m = r->material(0);
+    if (!m || !m->shader()) continue;
+    if (m->shader()->name == "Unlit") lamp = m;
+    else if (!body && m->declares("_hoverAmount")) body = m;
+  }
+  ASSERT_TRUE(body && lamp) << "the camera has a lit body and an unlit lamp";
+  ASSERT_FALSE(lamp->declares("_hoverAmount"));
+  ObjectsWorld::grab(cam).hoverEntered.invoke(ow.handEvent("LeftHand"));
+  ObjectsWorld::grab(cam).onPointerDown(press(PointerButton::Right));
+  EXPECT_EQ(body->getFloat("_hoverAmount"), 1);
+  EXPECT_TRUE(lamp->unknownProperties().empty()) << lamp->unknownProperties().front();
+}
+
 TEST(ViewOptions, HoveringAMarkerHighlightsItsObject) {
   ObjectsWorld ow;
   Node* a = ow.placeNow("Box", {0, 0, 0});

@@ -42,11 +42,6 @@ nlohmann::json introWithWalkingFigure() {
 
 TEST(CharacterWalk, TheFirstStepSendsTheFigureToItsWaypoint) {
   ProgramRun r;
-  // The lesson's frame, which the scene names as its base, beside it.
-  std::ifstream frame(sourceDir() / "content/scenes/lesson_frame.scene.json");
-  std::stringstream frameText;
-  frameText << frame.rdbuf();
-  r.write("lesson_frame.scene.json", frameText.str());
   const auto scene = r.write("walk.scene.json", introWithWalkingFigure().dump(1));
   const std::string script = "at 1.0 dump " + r.file("mid.json").string() + "\nat 1.0 screenshot " +
                              r.file("mid.png").string() + "\nat 4.0 dump " + r.file("end.json").string() +

@@ -48,6 +48,11 @@ double timeOfStep(const std::string& scene, int index) {
 // the menu marks the first two done and the third started, and the third goes on at its
 // fifth step, offering to start it over.
 TEST(CourseProgress, ALessonLeftPartWayGoesOnWhereItWasLeftAfterARestart) {
+#ifdef FP_SANITIZED_PROGRAM
+  // Five walks through lessons: the normal build's; the progress keeper itself is tested
+  // under the sanitizers without a window.
+  GTEST_SKIP() << "walked in the normal build";
+#endif
   const auto lessons = courseLessons();
   ASSERT_GE(lessons.size(), 3u);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(sceneExists(lessons[i].scene)) << lessons[i].scene;

@@ -17,6 +17,15 @@ std::vector<CourseLesson> walkedLessons() {
   return out;
 }
 
+TEST(Course, EveryLessonHasItsSceneAndItsWalk) {
+  const auto lessons = courseLessons();
+  ASSERT_EQ(lessons.size(), 10u);
+  for (const auto& l : lessons) {
+    EXPECT_TRUE(sceneExists(l.scene)) << l.key << ": no scene " << l.scene;
+    EXPECT_TRUE(std::filesystem::exists(walkFile(l.scene))) << l.key << ": no walk for " << l.scene;
+  }
+}
+
 class CourseWalk : public ::testing::TestWithParam<std::tuple<CourseLesson, const char*>> {};
 
 TEST_P(CourseWalk, TheLessonEndsAndOffersWhatComesNext) {
@@ -42,7 +51,23 @@ TEST_P(CourseWalk, TheLessonEndsAndOffersWhatComesNext) {
   for (auto& l : (*end)["log"]) EXPECT_NE(l["level"], "warning") << l["text"];
 }
 
-INSTANTIATE_TEST_SUITE_P(Course, CourseWalk, ::testing::Combine(::testing::ValuesIn(walkedLessons()), ::testing::Values("de", "en")),
+// Every lesson in both languages; in a sanitized build each lesson in one of them, taking
+// turns, so both languages are still walked there.
+std::vector<std::tuple<CourseLesson, const char*>> walks() {
+  std::vector<std::tuple<CourseLesson, const char*>> out;
+  const auto lessons = walkedLessons();
+  for (size_t i = 0; i < lessons.size(); ++i) {
+#ifdef FP_SANITIZED_PROGRAM
+    out.emplace_back(lessons[i], i % 2 == 0 ? "de" : "en");
+#else
+    out.emplace_back(lessons[i], "de");
+    out.emplace_back(lessons[i], "en");
+#endif
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Course, CourseWalk, ::testing::ValuesIn(walks()),
                          [](const ::testing::TestParamInfo<std::tuple<CourseLesson, const char*>>& i) {
                            return std::get<0>(i.param).scene + "_" + std::get<1>(i.param);
                          });

@@ -31,7 +31,7 @@ RunResult runLesson(const ProgramRun& r, const std::string& scene, const std::st
 double timeOfStep(const std::string& scene, int index) {
   ProgramRun probe;
   std::ostringstream s;
-  s << walkScript(scene, probe.dir(), 200.0);
+  s << walkScript(scene, probe.dir());  // the whole walk, which ends the run
   for (int k = 1; k < 400; ++k) s << "at " << 0.5 * k << " dump " << probe.file("p" + std::to_string(k) + ".json").string() << "\n";
   EXPECT_EQ(runLesson(probe, scene, s.str(), "probe.json").exitCode, 0);
   for (int k = 1; k < 400; ++k) {

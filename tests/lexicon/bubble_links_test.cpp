@@ -16,6 +16,7 @@
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "tests/lexicon/screen_canvas.h"
 #include "tests/support/test_world.h"
 #include "ui/generic_window.h"
 
@@ -29,14 +30,7 @@ using Names = std::vector<std::string>;
 class BubbleLinkClicks : public ::testing::Test {
  protected:
   BubbleLinkClicks() {
-    registerUiTypes(tw->registry());
-    UiSystemOptions o;
-    o.screenSize = {800, 600};
-    installUi(tw.world(), o);
-    events = tw->service<UiEventSystem>();
-    Node* canvas = tw->createNode("Canvas");
-    canvas->addComponent<RectTransform>();
-    canvas->addComponent<Canvas>()->renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    Node* canvas = installScreenCanvas(tw, events);
     Node* bubble = tw->createNode("BubbleText", canvas);
     bubble->addComponent<RectTransform>()->sizeDelta = {600, 200};
     text = bubble->addComponent<UiText>();

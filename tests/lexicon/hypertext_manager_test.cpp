@@ -19,6 +19,7 @@
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "tests/lexicon/screen_canvas.h"
 #include "tests/support/test_world.h"
 
 namespace fp::test {
@@ -31,14 +32,7 @@ using Names = std::vector<std::string>;
 class Links : public ::testing::Test {
  protected:
   Links() {
-    registerUiTypes(tw->registry());
-    UiSystemOptions o;
-    o.screenSize = {800, 600};
-    installUi(tw.world(), o);
-    events = tw->service<UiEventSystem>();
-    Node* canvas = tw->createNode("Canvas");
-    canvas->addComponent<RectTransform>();
-    canvas->addComponent<Canvas>()->renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    Node* canvas = installScreenCanvas(tw, events);
     box = tw->createNode("Text", canvas);
     box->addComponent<RectTransform>()->sizeDelta = {600, 400};
     text = box->addComponent<UiText>();

@@ -15,12 +15,12 @@ namespace {
 std::string wholeLessonScript(const ProgramRun& r) {
   const double t0 = 3.5;  // the fox walks to its place before the first line
   std::ostringstream s;
-  for (int k = 0; k < 29; ++k) s << "at " << t0 + 1.0 + 2.0 * k << " click ProceedButton\n";
+  for (int k = 0; k < 30; ++k) s << "at " << t0 + 1.0 + 2.0 * k << " click ProceedButton\n";
   s << "at " << t0 + 22.0 << " click PicturePlaneButton\n";
   s << "at " << t0 + 30.0 << " click Canvas/SpeechBubble/Panel/Answers/Choice1\n";
   s << "at " << t0 + 12.0 << " screenshot " << r.file("mid.png").string() << "\n";
   s << "at " << t0 + 12.0 << " dump " << r.file("mid.json").string() << "\n";
-  s << "at " << t0 + 60 << " quit\n";
+  s << "at " << t0 + 62.5 << " quit\n";
   return s.str();
 }
 

@@ -247,12 +247,12 @@ TEST_F(LessonIntroScene, AFixedClickScheduleReachesTheEnd) {
   load(std::nullopt);
   std::vector<std::pair<double, std::string>> script;
   const double t0 = kFoxArrived - 1.5;  // the schedule begins once the fox stands
-  for (int k = 0; k < 29; ++k) script.emplace_back(t0 + 1.0 + 2.0 * k, "ProceedButton");
+  for (int k = 0; k < 30; ++k) script.emplace_back(t0 + 1.0 + 2.0 * k, "ProceedButton");
   script.emplace_back(t0 + 22.0, "PicturePlaneButton");
   script.emplace_back(t0 + 30.0, "Canvas/SpeechBubble/Panel/Answers/Choice1");
   std::sort(script.begin(), script.end(), [](auto& a, auto& b) { return a.first < b.first; });
   size_t next = 0;
-  while (tw->time() < t0 + 60 && !tw.log().contains("DialogFIN")) {
+  while (tw->time() < t0 + 64 && !tw.log().contains("DialogFIN")) {
     while (next < script.size() && script[next].first <= tw->time() + 1e-9) {
       Node* n = tw->find(script[next].second);
       ASSERT_TRUE(n && n->activeInHierarchy()) << script[next].second << " at " << script[next].first;
